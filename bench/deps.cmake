@@ -1,0 +1,1 @@
+# tarn_bench(<file name without .cpp> DEPS <libraries>)
