@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// Where Compile and Run report: the Compile and Run lists of the output pane. Text is UTF-8;
+// one call adds one list item, whatever line breaks it holds.
+class CBuildOutput {
+public:
+    virtual ~CBuildOutput() = default;
+    virtual void ClearCompileList() = 0;
+    virtual void AddCompileLine(std::string_view text) = 0;
+    virtual void AddRunLine(std::string_view text) = 0;
+};
