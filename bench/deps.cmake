@@ -1,2 +1,5 @@
 # tarn_bench(<file name without .cpp> DEPS <libraries>)
 tarn_bench(syntax_bench DEPS tarn_syntax)
+tarn_bench(build_bench DEPS tarn_build)
+tarn_bench(buffer_bench DEPS tarn_buffer)
+tarn_bench(qthost_bench DEPS tarn_qt)

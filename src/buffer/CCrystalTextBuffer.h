@@ -1,0 +1,135 @@
+#pragma once
+
+#include "buffer/CBufferView.h"
+#include "buffer/CDeleteContext.h"
+#include "buffer/CInsertContext.h"
+#include "buffer/CLineTable.h"
+#include "buffer/CMappedMemory.h"
+#include "buffer/CUpdateContext.h"
+#include "buffer/SLineInfo.h"
+#include "buffer/SUndoRecord.h"
+#include "platform/CPoint.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Line-ending modes: the bytes written between two lines.
+inline constexpr int EOL_DOS = 0;  // CR LF
+inline constexpr int EOL_UNIX = 1; // LF CR
+inline constexpr int EOL_MAC = 2;  // LF
+
+// Update flags of a change notification.
+inline constexpr std::uint32_t UPD_LENGTHS = 0x0001;
+inline constexpr std::uint32_t UPD_LINE_COUNT = 0x0002;
+inline constexpr std::uint32_t UPD_ONE_LINE = 0x0100;
+inline constexpr std::uint32_t UPD_FLAGS_ONLY = 0x0200;
+inline constexpr std::uint32_t UPD_EVERYTHING = 0x1000;
+
+// The text of one document: its lines, every change to them with the notifications to the
+// attached views, loading and saving, and the undo history. Positions are CPoint (x = byte
+// index in the line, y = line index); text is UTF-8 bytes, kept byte for byte.
+class CCrystalTextBuffer {
+public:
+    CCrystalTextBuffer();
+    virtual ~CCrystalTextBuffer();
+    CCrystalTextBuffer(const CCrystalTextBuffer&) = delete;
+    CCrystalTextBuffer& operator=(const CCrystalTextBuffer&) = delete;
+
+    // Queries. Indexes must be valid; LineText is not terminated and stays valid until the
+    // next change.
+    int LineCount() const { return m_lineTable.Size(); }
+    int LineLength(int nLine) const { return m_lineTable[nLine].nChars; }
+    const char* LineText(int nLine) const { return m_lineTable[nLine].pText; }
+    std::string_view LineView(int nLine) const
+    {
+        const SLineInfo& li = m_lineTable[nLine];
+        return {li.pText, std::size_t(li.nChars)};
+    }
+    std::uint32_t FlagsOfLine(int nLine) const { return m_lineTable[nLine].dwLineFlags; }
+    const SLineInfo& LineInfo(int nLine) const { return m_lineTable[nLine]; }
+    bool IsReadOnly() const { return m_bFileReadOnly; }
+    bool IsChanged() const { return m_bChanged; }
+    int LineEnding() const { return m_nLineEnding; }
+
+    // Views list, in attach order; views are not owned.
+    void AttachView(CBufferView* pView);
+    void DetachView(CBufferView* pView);
+    int ViewCount() const { return int(m_views.size()); }
+
+    // Changes. Text ends at its first zero byte; CR LF or a lone CR starts a new line, an LF
+    // alone is an ordinary character. Both refuse (false, nothing changed) when read-only.
+    bool RawInsert(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                   int& nEndLine, int& nEndChar);
+    bool RawDelete(CBufferView* pSource, int nStartLine, int nStartChar, int nEndLine,
+                   int nEndChar);
+    bool EditInsert(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                    int& nEndLine, int& nEndChar, int nAction = ACT_UNKNOWN);
+    bool EditDelete(CBufferView* pSource, int nStartLine, int nStartChar, int nEndLine,
+                    int nEndChar, int nAction = ACT_UNKNOWN);
+
+    // The text between two positions, lines joined by CR LF whatever the line-ending mode.
+    void ExtractText(int nStartLine, int nStartChar, int nEndLine, int nEndChar,
+                     std::string& text) const;
+
+    void NotifyViews(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
+                     int nLineIndex);
+
+    // Overrides that forward the state elsewhere must still call this one.
+    virtual void MarkModified(bool bModified);
+
+    // Line flags.
+    int LineWithFlag(std::uint32_t dwFlag) const;
+    void ChangeLineFlag(int nLine, std::uint32_t dwFlag, bool bSet, bool bTakeFromOtherLine);
+    int NextMarkedLine(int nLine) const;
+    int PrevMarkedLine(int nLine) const;
+
+    // Whole text. StartEmpty and LoadTextFile drop whatever the buffer held first.
+    bool StartEmpty();
+    bool LoadTextFile(const std::string& path);
+    bool SaveTextFile(const std::string& path);
+    void DiscardAll();
+
+    // Undo history.
+    void OpenGroup(bool bMerge = false);
+    void CloseGroup(CBufferView* pView);
+    bool HasUndo() const { return m_nHistoryPos > 0; }
+    bool HasRedo() const { return m_nHistoryPos < int(m_history.size()); }
+    bool UndoGroup(CPoint& ptCursor);
+    bool RedoGroup(CPoint& ptCursor);
+    void NextUndoLabel(std::string& label) const;
+    void NextRedoLabel(std::string& label) const;
+    virtual bool ActionLabel(int nAction, std::string& label) const;
+
+protected:
+    bool m_bFileReadOnly = false;
+    bool m_bChanged = false;
+    int m_nLineEnding = EOL_DOS;
+    int m_nHistoryLimit = 1024;
+    CLineTable m_lineTable;
+    std::deque<SUndoRecord> m_history;
+    int m_nHistoryPos = 0;
+    int m_nSavedPos = 0; // -1 once the saved state can no longer be reached
+    bool m_bGroupOpen = false;
+    bool m_bNextStartsGroup = false;
+    std::vector<CBufferView*> m_views;
+
+private:
+    // The insertion itself: every byte of text counts (undo puts back removed zero bytes).
+    bool InsertBytes(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                     int& nEndLine, int& nEndChar);
+    void ExtendLine(SLineInfo& line, const char* pText, int nLength);
+    SLineInfo MakeLine(const char* pText, int nLength);
+    void FreeLine(SLineInfo& line);
+    void FreeAllLines();
+    void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text, int nAction);
+    void DropOldestGroup();
+    void SettleModified();
+    void ResetHistoryState();
+
+    CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
+    std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
+    std::vector<SLineInfo> m_newLines;
+};

@@ -1,0 +1,279 @@
+// Loading and saving of CCrystalTextBuffer.
+#include "buffer/CCrystalTextBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The line-ending style is decided by the first LF in the first block of this size.
+constexpr std::size_t kDetectBlock = 32768;
+constexpr std::size_t kWriteChunk = std::size_t(1) << 20;
+constexpr off_t kKickBytes = off_t(8) << 20;
+
+char g_noBytes[1] = {0};
+
+class CFileDescriptor {
+public:
+    explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~CFileDescriptor() { Close(); }
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int DetectLineEnding(const char* p, std::size_t n)
+{
+    n = std::min(n, kDetectBlock);
+    const char* pLF = n ? static_cast<const char*>(std::memchr(p, '\n', n)) : nullptr;
+    if (!pLF)
+        return EOL_DOS;
+    const std::size_t i = std::size_t(pLF - p);
+    if (i > 0 && p[i - 1] == '\r')
+        return EOL_DOS;
+    if (i + 1 < n && p[i + 1] == '\r')
+        return EOL_UNIX;
+    return EOL_MAC;
+}
+
+// Calls emit(start, length) for every line of p[0..n) split by the separator of the mode.
+// A two-byte separator is matched the way a byte-by-byte matcher that restarts after a
+// mismatch matches it: in a run of k copies of the separator's first byte, the copies are
+// alternately taken as a separator start and rejected, so the second byte that follows ends
+// a line only when k is odd (CR CR LF stays inside a DOS line, CR CR CR LF ends one).
+template <class Emit>
+bool SplitLines(const char* p, std::size_t n, int nMode, Emit&& emit)
+{
+    const char* const pEnd = p + n;
+    const char* pLine = p;
+    const char* s = p;
+    const char chSecond = nMode == EOL_UNIX ? '\r' : '\n';
+    const char chFirst = nMode == EOL_UNIX ? '\n' : '\r';
+    while (s < pEnd) {
+        const char* q = static_cast<const char*>(std::memchr(s, chSecond, std::size_t(pEnd - s)));
+        if (!q)
+            break;
+        s = q + 1;
+        if (nMode == EOL_MAC) {
+            if (!emit(pLine, q - pLine))
+                return false;
+            pLine = s;
+            continue;
+        }
+        const char* r = q;
+        while (r > pLine && r[-1] == chFirst)
+            --r;
+        if ((q - r) % 2 == 1) {
+            if (!emit(pLine, q - 1 - pLine))
+                return false;
+            pLine = s;
+        }
+    }
+    return emit(pLine, pEnd - pLine);
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::write(fd, p, std::min(n, std::size_t(1) << 30));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            return false;
+        p += r;
+        n -= std::size_t(r);
+    }
+    return true;
+}
+
+// Removes the temporary file unless it was renamed into place.
+class CTempFileGuard {
+public:
+    explicit CTempFileGuard(std::string path) : m_path(std::move(path)) {}
+    ~CTempFileGuard()
+    {
+        if (!m_bKept)
+            ::unlink(m_path.c_str());
+    }
+    CTempFileGuard(const CTempFileGuard&) = delete;
+    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
+    void Keep() { m_bKept = true; }
+
+private:
+    std::string m_path;
+    bool m_bKept = false;
+};
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool CCrystalTextBuffer::LoadTextFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return false;
+#if defined(POSIX_FADV_SEQUENTIAL)
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+
+    // The whole file goes into one block; the lines then point into it and only a line
+    // that grows gets a block of its own. One spare byte lets the end show as a read of 0.
+    std::size_t nCap = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536;
+    CMappedMemory bytes(nCap);
+    std::size_t nLen = 0;
+    for (;;) {
+        if (nLen == nCap) {
+            CMappedMemory bigger(nCap * 2);
+            std::memcpy(bigger.Data(), bytes.Data(), nLen);
+            bytes = std::move(bigger);
+            nCap *= 2;
+        }
+        const ssize_t r = ::read(file.Get(), bytes.Data() + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            if (nLen > 0)
+                m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
+            return false;
+        }
+        if (r == 0)
+            break;
+        nLen += std::size_t(r);
+    }
+    file.Close();
+
+    DiscardAll();
+    m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
+    char* const pBase = nLen ? bytes.Data() : g_noBytes;
+    const bool bOk = SplitLines(pBase, nLen, m_nLineEnding, [this](const char* pText, std::ptrdiff_t n) {
+        if (n > INT_MAX)
+            return false;
+        SLineInfo line;
+        line.pText = n ? const_cast<char*>(pText) : g_noBytes;
+        line.nChars = std::int32_t(n);
+        m_lineTable.Append(line);
+        return true;
+    });
+    if (!bOk) {
+        // A line longer than a position can address.
+        m_lineTable.Clear();
+        return false;
+    }
+    m_loaded = std::move(bytes);
+
+    m_bFileReadOnly = ::access(path.c_str(), W_OK) != 0;
+    m_bChanged = false;
+    ResetHistoryState();
+    NotifyViews(nullptr, nullptr, UPD_EVERYTHING, -1);
+    return true;
+}
+
+bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
+{
+    // Writing through a symbolic link keeps the link and replaces the file it names.
+    std::string target = path;
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        if (resolved)
+            target = resolved.get();
+    }
+
+    const auto nSlash = target.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? std::string(".") : target.substr(0, nSlash + 1);
+    std::string tempPath = folder + (folder.back() == '/' ? "" : "/") + "CREXXXXXX";
+    CFileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
+    if (file.Get() < 0)
+        return false;
+    CTempFileGuard guard(tempPath);
+
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    if (::fchmod(file.Get(), mode) != 0)
+        return false;
+
+    static constexpr std::string_view kSeparators[] = {"\r\n", "\n\r", "\n"};
+    const std::string_view sep = kSeparators[m_nLineEnding >= 0 && m_nLineEnding <= 2 ? m_nLineEnding : 0];
+    auto chunk = std::make_unique_for_overwrite<char[]>(kWriteChunk);
+    // Start the disk writing every few megabytes instead of leaving it all to the final
+    // flush: the flush then has little left to wait for.
+    off_t nWritten = 0, nKicked = 0;
+    auto write = [&](const char* p, std::size_t n) {
+        if (!WriteAll(file.Get(), p, n))
+            return false;
+        nWritten += off_t(n);
+#if defined(__linux__)
+        if (nWritten - nKicked >= kKickBytes) {
+            ::sync_file_range(file.Get(), nKicked, nWritten - nKicked, SYNC_FILE_RANGE_WRITE);
+            nKicked = nWritten;
+        }
+#endif
+        return true;
+    };
+    std::size_t nUsed = 0;
+    bool bOk = true;
+    const int nLast = m_lineTable.Size() - 1;
+    int nLine = 0;
+    m_lineTable.ForRange(0, nLast + 1, [&](const SLineInfo& line) {
+        if (!bOk)
+            return;
+        const std::size_t n = std::size_t(line.nChars);
+        const std::size_t nSep = nLine++ < nLast ? sep.size() : 0;
+        if (nUsed + n + nSep > kWriteChunk) {
+            bOk = write(chunk.get(), nUsed);
+            nUsed = 0;
+            if (n + nSep > kWriteChunk) {
+                bOk = bOk && write(line.pText, n) && write(sep.data(), nSep);
+                return;
+            }
+        }
+        std::memcpy(chunk.get() + nUsed, line.pText, n);
+        std::memcpy(chunk.get() + nUsed + n, sep.data(), nSep);
+        nUsed += n + nSep;
+    });
+    bOk = bOk && write(chunk.get(), nUsed);
+    // The new text must be on the disk before its name replaces the old one.
+    bOk = bOk && ::fsync(file.Get()) == 0;
+    bOk = file.Close() && bOk;
+    if (!bOk)
+        return false;
+    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+        return false;
+    guard.Keep();
+    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+
+    MarkModified(false);
+    m_nSavedPos = m_nHistoryPos;
+    return true;
+}

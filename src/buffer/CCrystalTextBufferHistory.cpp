@@ -1,0 +1,201 @@
+// The undo history of CCrystalTextBuffer.
+#include "buffer/CCrystalTextBuffer.h"
+
+#include <iterator>
+
+namespace {
+
+struct SActionLabel {
+    int nStringId; // id of the label in the string table
+    const char* pszLabel;
+};
+
+// Indexed by action code. The ids are not in code order: "Delete" came after the others.
+constexpr SActionLabel kActionLabels[] = {
+    {8619, "Unknown"},     {8620, "Paste"},  {8621, "Delete Selection"}, {8622, "Cut"},
+    {8624, "Typing"},      {8625, "Backspace"}, {8626, "Indent"},        {8627, "Drag And Drop"},
+    {8628, "Replace"},     {8623, "Delete"}, {8629, "Auto Indent"},
+};
+
+} // namespace
+
+bool CCrystalTextBuffer::EditInsert(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                                    int& nEndLine, int& nEndChar, int nAction)
+{
+    const auto nZero = text.find('\0');
+    if (nZero != std::string_view::npos)
+        text = text.substr(0, nZero);
+    if (!InsertBytes(pSource, nLine, nPos, text, nEndLine, nEndChar))
+        return false;
+    const bool bOpened = !m_bGroupOpen;
+    if (bOpened) {
+        m_bGroupOpen = true;
+        m_bNextStartsGroup = true;
+    }
+    RecordEdit(true, CPoint(nPos, nLine), CPoint(nEndChar, nEndLine), std::string(text), nAction);
+    if (bOpened)
+        CloseGroup(pSource);
+    return true;
+}
+
+bool CCrystalTextBuffer::EditDelete(CBufferView* pSource, int nStartLine, int nStartChar,
+                                    int nEndLine, int nEndChar, int nAction)
+{
+    if (m_bFileReadOnly)
+        return false;
+    std::string text;
+    ExtractText(nStartLine, nStartChar, nEndLine, nEndChar, text);
+    if (!RawDelete(pSource, nStartLine, nStartChar, nEndLine, nEndChar))
+        return false;
+    const bool bOpened = !m_bGroupOpen;
+    if (bOpened) {
+        m_bGroupOpen = true;
+        m_bNextStartsGroup = true;
+    }
+    RecordEdit(false, CPoint(nStartChar, nStartLine), CPoint(nEndChar, nEndLine), std::move(text), nAction);
+    if (bOpened)
+        CloseGroup(pSource);
+    return true;
+}
+
+void CCrystalTextBuffer::RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text,
+                                    int nAction)
+{
+    if (m_nHistoryPos < int(m_history.size())) {
+        // The saved state lay in the part that can no longer be redone.
+        if (m_nSavedPos > m_nHistoryPos)
+            m_nSavedPos = -1;
+        m_history.erase(m_history.begin() + m_nHistoryPos, m_history.end());
+    }
+    while (int(m_history.size()) >= m_nHistoryLimit && !m_history.empty()) {
+        const std::size_t nBefore = m_history.size();
+        DropOldestGroup();
+        if (m_history.size() == nBefore)
+            break; // only the group being collected is left: it is never cut
+    }
+
+    SUndoRecord record;
+    record.dwRecordFlags = bInserted ? REC_INSERTED : 0;
+    if (m_bNextStartsGroup || m_history.empty()) {
+        record.dwRecordFlags |= REC_GROUP_START;
+        m_bNextStartsGroup = false;
+    }
+    record.ptBegin = ptBegin;
+    record.ptEnd = ptEnd;
+    record.nActionCode = nAction;
+    record.recordText = std::move(text);
+    m_history.push_back(std::move(record));
+    m_nHistoryPos = int(m_history.size());
+}
+
+void CCrystalTextBuffer::DropOldestGroup()
+{
+    std::size_t nEnd = 1;
+    while (nEnd < m_history.size() && !(m_history[nEnd].dwRecordFlags & REC_GROUP_START))
+        ++nEnd;
+    // The oldest group is the one still being collected when it is the newest as well and
+    // the next record continues it.
+    if (nEnd == m_history.size() && m_bGroupOpen && !m_bNextStartsGroup)
+        return;
+    m_history.erase(m_history.begin(), m_history.begin() + std::ptrdiff_t(nEnd));
+    const int nDropped = int(nEnd);
+    m_nHistoryPos -= nDropped;
+    // The saved state moves with the records; once it has been dropped no undo or redo can
+    // bring the text back to it.
+    if (m_nSavedPos >= nDropped)
+        m_nSavedPos -= nDropped;
+    else
+        m_nSavedPos = -1;
+}
+
+void CCrystalTextBuffer::OpenGroup(bool bMerge)
+{
+    m_bGroupOpen = true;
+    m_bNextStartsGroup = m_nHistoryPos == 0 || !bMerge;
+}
+
+void CCrystalTextBuffer::CloseGroup(CBufferView* pView)
+{
+    if (pView && m_nHistoryPos > 0) {
+        m_bNextStartsGroup = true;
+        const SUndoRecord& last = m_history[std::size_t(m_nHistoryPos - 1)];
+        // AfterEdit may itself record changes; pass copies that stay valid meanwhile.
+        const int nAction = last.nActionCode;
+        const std::string text = last.recordText;
+        pView->AfterEdit(nAction, text);
+    }
+    m_bGroupOpen = false;
+}
+
+bool CCrystalTextBuffer::UndoGroup(CPoint& ptCursor)
+{
+    while (m_nHistoryPos > 0) {
+        --m_nHistoryPos;
+        const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
+        if (record.dwRecordFlags & REC_INSERTED) {
+            RawDelete(nullptr, record.ptBegin.y, record.ptBegin.x, record.ptEnd.y, record.ptEnd.x);
+            ptCursor = record.ptBegin;
+        } else {
+            int nEndLine = 0, nEndChar = 0;
+            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText, nEndLine, nEndChar);
+            ptCursor = record.ptEnd;
+        }
+        if (record.dwRecordFlags & REC_GROUP_START)
+            break;
+    }
+    SettleModified();
+    return true;
+}
+
+bool CCrystalTextBuffer::RedoGroup(CPoint& ptCursor)
+{
+    const int nCount = int(m_history.size());
+    while (m_nHistoryPos < nCount) {
+        const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
+        if (record.dwRecordFlags & REC_INSERTED) {
+            int nEndLine = 0, nEndChar = 0;
+            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText, nEndLine, nEndChar);
+            ptCursor = record.ptEnd;
+        } else {
+            RawDelete(nullptr, record.ptBegin.y, record.ptBegin.x, record.ptEnd.y, record.ptEnd.x);
+            ptCursor = record.ptBegin;
+        }
+        ++m_nHistoryPos;
+        if (m_nHistoryPos < nCount && (m_history[std::size_t(m_nHistoryPos)].dwRecordFlags & REC_GROUP_START))
+            break;
+    }
+    SettleModified();
+    return true;
+}
+
+void CCrystalTextBuffer::SettleModified()
+{
+    if (m_bChanged && m_nSavedPos == m_nHistoryPos)
+        MarkModified(false);
+    else if (!m_bChanged && m_nSavedPos != m_nHistoryPos)
+        MarkModified(true);
+}
+
+void CCrystalTextBuffer::NextUndoLabel(std::string& label) const
+{
+    int i = m_nHistoryPos - 1;
+    while (i > 0 && !(m_history[std::size_t(i)].dwRecordFlags & REC_GROUP_START))
+        --i;
+    if (i < 0 || !ActionLabel(m_history[std::size_t(i)].nActionCode, label))
+        label.clear();
+}
+
+void CCrystalTextBuffer::NextRedoLabel(std::string& label) const
+{
+    if (m_nHistoryPos >= int(m_history.size())
+        || !ActionLabel(m_history[std::size_t(m_nHistoryPos)].nActionCode, label))
+        label.clear();
+}
+
+bool CCrystalTextBuffer::ActionLabel(int nAction, std::string& label) const
+{
+    if (nAction < 0 || nAction >= int(std::size(kActionLabels)))
+        return false;
+    label = kActionLabels[nAction].pszLabel;
+    return true;
+}

@@ -1,0 +1,282 @@
+#include "BufferTestSupport.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs fn as an ordinary user when the tests run as root (root may read and write any file,
+// so permission cases would prove nothing); returns fn's result.
+int AsOrdinaryUser(const std::function<int()>& fn)
+{
+    if (::geteuid() != 0)
+        return fn();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+std::string Block(char ch, std::size_t n)
+{
+    return std::string(n, ch);
+}
+
+struct SLoadCase {
+    const char* pszName;
+    std::string bytes;
+    int nMode;
+    Strings lines;
+};
+
+TEST(BufferFile, DetectsTheLineEndingAndSplitsOnlyOnIt)
+{
+    const std::string a32767 = Block('a', 32767);
+    const SLoadCase cases[] = {
+        {"empty", "", EOL_DOS, {""}},
+        {"dos", "a\r\nb", EOL_DOS, {"a", "b"}},
+        {"unix", "a\n\rb", EOL_UNIX, {"a", "b"}},
+        {"mac", "a\nb", EOL_MAC, {"a", "b"}},
+        {"final break", "a\r\nb\r\n", EOL_DOS, {"a", "b", ""}},
+        {"no break", "abc", EOL_DOS, {"abc"}},
+        {"dos keeps lone lf and cr", "a\r\nb\nc\rd\r\n", EOL_DOS, {"a", "b\nc\rd", ""}},
+        {"dos cr cr lf stays", "x\r\na\r\r\nb", EOL_DOS, {"x", "a\r\r\nb"}},
+        {"dos cr cr cr lf ends", "x\r\na\r\r\r\nb", EOL_DOS, {"x", "a\r\r", "b"}},
+        {"mac keeps cr before lf", "a\nb\r\nc", EOL_MAC, {"a", "b\r", "c"}},
+        {"unix lf lf cr stays", "a\n\rb\n\n\rc", EOL_UNIX, {"a", "b\n\n\rc"}},
+        {"unix lf lf lf cr ends", "a\n\rb\n\n\n\rc", EOL_UNIX, {"a", "b\n\n", "c"}},
+        {"unix empty lines", "\n\r\n\r", EOL_UNIX, {"", "", ""}},
+        {"no lf in first block", Block('a', 32768) + "\nb", EOL_DOS, {Block('a', 32768) + "\nb"}},
+        {"lf ends the block", a32767 + "\n\rb", EOL_MAC, {a32767, "\rb"}},
+        {"lf cr inside the block", Block('a', 32766) + "\n\rb", EOL_UNIX, {Block('a', 32766), "b"}},
+        {"cr lf across the block end", a32767 + "\r\nb", EOL_DOS, {a32767, "b"}},
+        {"zero bytes survive", std::string("a\0b\r\n\0", 6), EOL_DOS, {std::string("a\0b", 3), std::string(1, '\0')}},
+    };
+    CTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTestBuffer buffer;
+        CFakeView view;
+        buffer.AttachView(&view);
+        const std::string path = dir.Path("in.txt");
+        WriteBytes(path, c.bytes);
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        EXPECT_EQ(buffer.LineEnding(), c.nMode);
+        EXPECT_EQ(Lines(buffer), c.lines);
+        EXPECT_FALSE(buffer.IsChanged());
+        EXPECT_FALSE(buffer.IsReadOnly());
+        ASSERT_EQ(view.notices.size(), 1u);
+        EXPECT_EQ(view.notices[0].dwFlags, UPD_EVERYTHING);
+        EXPECT_EQ(view.notices[0].nLine, -1);
+
+        // Unchanged, it goes back out byte for byte.
+        const std::string out = dir.Path("out.txt");
+        ASSERT_TRUE(buffer.SaveTextFile(out));
+        EXPECT_TRUE(ReadBytes(out) == c.bytes);
+    }
+}
+
+TEST(BufferFile, BadInputFailsOrComesBackUnchanged)
+{
+    CTempDir dir;
+    CTestBuffer buffer;
+    LoadLines(buffer, dir, {"kept"});
+    EXPECT_FALSE(buffer.LoadTextFile(dir.Path("missing.c")));
+    EXPECT_FALSE(buffer.LoadTextFile(dir.Folder().string()));
+    EXPECT_EQ(Lines(buffer), (Strings{"kept"})); // a failed load keeps the text
+
+    std::string binary;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            binary += char(b);
+    binary += std::string("\r\r\n\n\r\0\0\n", 8);
+    const std::string mixed = "one\rtwo\nthree\r\n\n\rfour\r\r\n\n";
+    for (const std::string& bytes : {binary, mixed}) {
+        const std::string path = dir.Path("odd.bin");
+        WriteBytes(path, bytes);
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        ASSERT_TRUE(buffer.SaveTextFile(dir.Path("odd.out")));
+        EXPECT_TRUE(ReadBytes(dir.Path("odd.out")) == bytes);
+    }
+
+    // Permissions are only meaningful for an ordinary user.
+    const std::string secret = dir.Path("secret.c");
+    WriteBytes(secret, "x");
+    ::chmod(secret.c_str(), 0600);
+    ::chmod(dir.Folder().c_str(), 0755);
+    EXPECT_EQ(AsOrdinaryUser([&] {
+                  CCrystalTextBuffer other;
+                  return other.LoadTextFile(secret) ? 1 : 0;
+              }),
+              0);
+}
+
+TEST(BufferFile, AFileTheUserCannotWriteLoadsReadOnly)
+{
+    CTempDir dir;
+    ::chmod(dir.Folder().c_str(), 0755);
+    const std::string path = dir.Path("locked.c");
+    WriteBytes(path, "int x;\r\n");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(AsOrdinaryUser([&] {
+                  CCrystalTextBuffer buffer;
+                  if (!buffer.LoadTextFile(path))
+                      return 2;
+                  int nEndLine, nEndChar;
+                  const bool bRefused = !buffer.EditInsert(nullptr, 0, 0, "y", nEndLine, nEndChar, ACT_TYPING);
+                  return buffer.IsReadOnly() && bRefused && !buffer.IsChanged() ? 0 : 1;
+              }),
+              0);
+
+    ::chmod(path.c_str(), 0644);
+    CCrystalTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(path));
+    EXPECT_EQ(buffer.IsReadOnly(), ::access(path.c_str(), W_OK) != 0);
+}
+
+TEST(BufferFile, SaveWritesTheModesSeparatorAndMarksSaved)
+{
+    CTempDir dir;
+    struct SCase {
+        const char* pszIn;
+        const char* pszOut; // after typing "x" at the start
+    } const cases[] = {
+        {"a\r\nb", "xa\r\nb"},
+        {"a\n\rb\n\r", "xa\n\rb\n\r"},
+        {"a\nb", "xa\nb"},
+    };
+    for (const auto& c : cases) {
+        CTestBuffer buffer;
+        const std::string path = dir.Path("s.c");
+        WriteBytes(path, c.pszIn);
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        int nEndLine, nEndChar;
+        ASSERT_TRUE(buffer.EditInsert(nullptr, 0, 0, "x", nEndLine, nEndChar, ACT_TYPING));
+        ASSERT_TRUE(buffer.IsChanged());
+        ASSERT_TRUE(buffer.SaveTextFile(path));
+        EXPECT_EQ(ReadBytes(path), c.pszOut);
+        EXPECT_FALSE(buffer.IsChanged());
+        EXPECT_EQ(buffer.SavedPos(), buffer.HistoryPos());
+    }
+
+    // A new text is written with DOS breaks.
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.StartEmpty());
+    int nEndLine, nEndChar;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 0, 0, "a\rb\nc\r\n", nEndLine, nEndChar, ACT_PASTE));
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("new.c")));
+    EXPECT_EQ(ReadBytes(dir.Path("new.c")), "a\r\nb\nc\r\n");
+}
+
+TEST(BufferFile, SaveKeepsPermissionsAndLeavesNoTemporaryFile)
+{
+    CTempDir dir;
+    const std::string path = dir.Path("perm.c");
+    WriteBytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    CCrystalTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(path));
+    ASSERT_TRUE(buffer.SaveTextFile(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("fresh.c")));
+    ::umask(mask);
+    ASSERT_EQ(::stat(dir.Path("fresh.c").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"fresh.c", "perm.c"}));
+}
+
+TEST(BufferFile, FailedSaveLeavesTheTargetUntouched)
+{
+    CTempDir dir;
+    CTestBuffer buffer;
+    LoadLines(buffer, dir, {"new text"});
+    std::filesystem::remove(dir.Path("loaded.txt"));
+    int nEndLine, nEndChar;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 0, 0, "!", nEndLine, nEndChar, ACT_TYPING));
+
+    // No such folder; a folder in the target's place (the rename fails).
+    EXPECT_FALSE(buffer.SaveTextFile(dir.Path("nowhere/x.c")));
+    std::filesystem::create_directory(dir.Path("taken"));
+    EXPECT_FALSE(buffer.SaveTextFile(dir.Path("taken")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path("taken")));
+    EXPECT_TRUE(buffer.IsChanged());
+    EXPECT_EQ(buffer.SavedPos(), 0);
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"taken"}));
+
+    // A write that fails half way (file size limit): the old file stays whole.
+    const std::string target = dir.Path("big.c");
+    const std::string old(3000, 'o');
+    WriteBytes(target, old);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        CCrystalTextBuffer big;
+        big.StartEmpty();
+        int l, c;
+        big.RawInsert(nullptr, 0, 0, std::string(100000, 'n'), l, c);
+        ::_exit(big.SaveTextFile(target) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"big.c", "taken"}));
+}
+
+TEST(BufferFile, PathsWithAwkwardCharacters)
+{
+    CTempDir dir;
+    const std::string path = dir.Path("a b 'q' \"d\" & $HOME; 中文 (1).c");
+    WriteBytes(path, "int main() {}\r\n");
+    CCrystalTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(path));
+    int nEndLine, nEndChar;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 1, 0, "// 注释", nEndLine, nEndChar, ACT_TYPING));
+    ASSERT_TRUE(buffer.SaveTextFile(path));
+    EXPECT_EQ(ReadBytes(path), "int main() {}\r\n// 注释");
+    EXPECT_EQ(FolderEntries(dir.Folder()).size(), 1u);
+}
+
+TEST(BufferFile, SavingThroughALinkReplacesTheFileItNames)
+{
+    CTempDir dir;
+    const std::string real = dir.Path("real.c");
+    const std::string link = dir.Path("link.c");
+    WriteBytes(real, "old");
+    std::filesystem::create_symlink(real, link);
+    CCrystalTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(link));
+    int nEndLine, nEndChar;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 0, 3, "er", nEndLine, nEndChar, ACT_TYPING));
+    ASSERT_TRUE(buffer.SaveTextFile(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "older");
+}
+
+} // namespace
