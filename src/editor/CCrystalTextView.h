@@ -1,0 +1,294 @@
+#pragma once
+
+#include "buffer/CBufferView.h"
+#include "editor/CGapArray.h"
+#include "platform/CAcceleratorTable.h"
+#include "platform/CCanvas.h"
+#include "platform/CCmdTarget.h"
+#include "platform/CPoint.h"
+#include "platform/CRect.h"
+#include "platform/CViewWindow.h"
+#include "syntax/ColorRun.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CCrystalTextBuffer;
+class CUpdateContext;
+
+// What a drop may do with dragged text.
+enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
+
+// The window that shows one text buffer in a fixed-pitch grid of character cells: layout,
+// coordinates, scrolling, painting with colour runs and the margin, caret, selection by keys
+// and mouse. It talks to its window only through CViewWindow and paints on a CCanvas, so a
+// test drives it with a fake window.
+//
+// Text positions are byte indexes; a screen column counts display cells (a tab runs to the
+// next stop, an East Asian wide character takes two cells, any other character or invalid
+// byte one). Positions the view computes never fall inside a multi-byte character.
+//
+// The host calls the On* handlers below with the window's events; OnCreate hands the view
+// its window, OnDestroy takes it away again.
+class CCrystalTextView : public CCmdTarget, public CBufferView {
+public:
+    CCrystalTextView();
+    ~CCrystalTextView() override;
+    CCrystalTextView(const CCrystalTextView&) = delete;
+    CCrystalTextView& operator=(const CCrystalTextView&) = delete;
+
+    // ---- Host hooks -----------------------------------------------------------------
+    // The window now exists; pWnd stays valid until OnDestroy returns. Returns 0, or -1
+    // when the window cannot be used.
+    virtual int OnCreate(CViewWindow* pWnd);
+    virtual void OnInitialUpdate();
+    virtual void OnSize(int cx, int cy);
+    virtual void OnVScroll(int nSBCode, int nPos);
+    virtual void OnHScroll(int nSBCode, int nPos);
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
+    // The mouse is over the client area: sets the cursor; returns true (handled).
+    virtual bool OnSetCursor();
+    virtual void OnDestroy();
+    // Paints every row that meets rcClip (client coordinates).
+    virtual void OnDraw(CCanvas& dc, const CRect& rcClip);
+    virtual void OnSysColorChange();
+    virtual void OnLButtonDown(unsigned nFlags, CPoint point);
+    virtual void OnMouseMove(unsigned nFlags, CPoint point);
+    virtual void OnLButtonUp(unsigned nFlags, CPoint point);
+    virtual void OnLButtonDblClk(unsigned nFlags, CPoint point);
+    // After this returns the host shows the context menu, if any.
+    virtual void OnRButtonDown(unsigned nFlags, CPoint point);
+    virtual void OnTimer(unsigned nIDEvent);
+    // A key press (VK_* and FSHIFT | FCONTROL | FALT) before the frame sees it: a key of
+    // the editor table 22901 becomes its command and is consumed (returns true).
+    virtual bool PreTranslateKey(unsigned vk, unsigned mods);
+    // Where commands of translated keys go: by default this view's own handlers. The host
+    // sets its router here so that commands the view does not handle reach the document,
+    // frame and application.
+    void SetCommandSink(std::function<void(UINT)> sink) { m_commandSink = std::move(sink); }
+
+    // ---- Buffer ---------------------------------------------------------------------
+    void OnBufferChange(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
+                        int nLineIndex) override;
+    void AfterEdit(int nAction, std::string_view text) override {}
+    virtual void ResetViewState();
+    void BindBuffer();
+    virtual CCrystalTextBuffer* FindTextBuffer() { return nullptr; }
+    CCrystalTextBuffer* GetBuffer() const { return m_pBuffer; }
+    CViewWindow* GetWindow() const { return m_pWnd; }
+
+    // ---- Line queries ---------------------------------------------------------------
+    virtual int LineTotal() const;
+    virtual int LineLengthAt(int nLine) const;
+    virtual int LineColumnsAt(int nLine);
+    virtual const char* LineTextAt(int nLine) const;
+    virtual std::uint32_t LineFlagsAt(int nLine) const;
+    virtual void CopyRange(CPoint ptFrom, CPoint ptTo, std::string& text) const;
+    std::string_view LineView(int nLine) const;
+
+    // ---- Clipboard and drag source ----------------------------------------------------
+    // The text view itself has no clipboard: these answer "nothing" until a view that
+    // copies and drags text overrides them.
+    virtual bool ClipboardHasText() { return false; }
+    virtual bool CopyTextToClipboard(std::string_view text) { return false; }
+    virtual bool ReadTextFromClipboard(std::string& text) { return false; }
+    virtual int AllowedDragEffects() { return DROPEFFECT_COPY; }
+    virtual void DragFinished(int nEffect) {}
+
+    // ---- Layout ---------------------------------------------------------------------
+    int MarginWidth() const { return m_bShowMargin ? 60 : 1; }
+    int ColumnOfChar(int nLine, int nCharIndex);
+    int CharAtColumn(int nLine, int nColumn);
+    CPoint CharAtClientPoint(CPoint point);
+    CPoint ClientPointOfChar(CPoint pos);
+    int VisibleLineCount();
+    int VisibleColumnCount();
+    int WidestLineColumns();
+    void MeasureFont();
+    const SLogFont& FontFor(bool bItalic, bool bBold);
+    int LineHeight();  // m_cyLine, measured on first need
+    int CharWidth();   // m_cxChar, measured on first need
+    void SetTextFont(const SLogFont& lf);
+    const SLogFont& TextFont() const { return m_lfText; }
+
+    // ---- Scrolling ------------------------------------------------------------------
+    void ScrollToFirstLine(int nLine, bool bUpdateScrollBar);
+    void ScrollToFirstColumn(int nColumn, bool bUpdateScrollBar);
+    void UpdateVScrollBar(bool bPositionOnly);
+    void UpdateHScrollBar(bool bPositionOnly);
+    void ScrollIntoView(CPoint pos);
+    int FirstLine() const { return m_nFirstLine; }
+    int FirstColumn() const { return m_nFirstColumn; }
+
+    // ---- Caret and selection --------------------------------------------------------
+    void RefreshCaret();
+    void PlaceCaret(CPoint pos);
+    void OrderSelection();
+    void GetOrderedSelection(CPoint& ptFirst, CPoint& ptLast);
+    bool PointInSelection(CPoint pos) const;
+    void SelectRange(CPoint ptFrom, CPoint ptTo);
+    void RepaintLines(int nFirst, int nLast);
+    CPoint Caret() const { return m_ptCaret; }
+    CPoint SelFrom() const { return m_ptSelFrom; }
+    CPoint SelTo() const { return m_ptSelTo; }
+    CPoint SelPivot() const { return m_ptSelPivot; }
+    bool HasFocus() const { return m_bHasFocus; }
+    bool IsMouseSelecting() const { return m_bMouseSelecting; }
+
+    // ---- Movement -------------------------------------------------------------------
+    void CaretLeft(bool bExtend);
+    void CaretRight(bool bExtend);
+    void CaretWordLeft(bool bExtend);
+    void CaretWordRight(bool bExtend);
+    void CaretUp(bool bExtend);
+    void CaretDown(bool bExtend);
+    void CaretPageUp(bool bExtend);
+    void CaretPageDown(bool bExtend);
+    void CaretHome(bool bExtend);
+    void CaretLineEnd(bool bExtend);
+    void CaretTextStart(bool bExtend);
+    void CaretTextEnd(bool bExtend);
+    void ScrollOneLineUp();
+    void ScrollOneLineDown();
+    void SelectWholeText();
+    CPoint WordStartFrom(CPoint pos);
+    CPoint WordEndFrom(CPoint pos);
+
+    // ---- Painting and colouring -----------------------------------------------------
+    virtual COLORREF ColorOfIndex(int nColorIndex) const;
+    virtual void LineColorOverride(int nLine, int& crBack, int& crText, bool& bFillToEnd) const;
+    virtual bool IsItalicIndex(int nColorIndex) const { return false; }
+    virtual bool IsBoldIndex(int nColorIndex) const { return false; }
+    virtual void PaintLine(CCanvas& dc, const CRect& rc, int nLine);
+    virtual void PaintMargin(CCanvas& dc, const CRect& rc, int nLine);
+    // Splits a line into colour runs, starting in dwState, and returns the state at its
+    // end. pRuns is null when only the state is wanted; otherwise it has room for three
+    // runs per byte of the line and nRunCount counts the runs in it. This view colours
+    // nothing.
+    virtual std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
+                                       int& nRunCount);
+    std::uint32_t GetLineEndState(int nLine);
+    void ExpandTabs(int nLine, int nOffset, int nCount, std::string& result);
+
+    // Shows or hides the left margin (60 pixels, or a 1-pixel strip).
+    void SetShowMargin(bool bShow);
+    bool GetShowMargin() const { return m_bShowMargin; }
+    int TabWidth() const { return m_nTabWidth; }
+
+    // Autoscroll timer id while the mouse selects.
+    static constexpr unsigned TIMER_AUTOSCROLL = 1001;
+    // Resource id of the margin cursor.
+    static constexpr UINT IDC_MARGIN_CURSOR = 22900;
+
+protected:
+    // Called when the mouse moves after a press inside the selection; a view that can
+    // drag text out starts the drag here.
+    virtual void BeginTextDrag() {}
+    // Sibling-pane scrolling: views never sit in a splitter, so these do nothing.
+    virtual void NotifySiblingPanes(bool bVertical) {}
+    virtual void FollowSiblingScroll(CCrystalTextView* pSource, bool bVertical) {}
+
+    void PaintTextSegment(CCanvas& dc, CPoint& ptOrigin, const CRect& rcClip,
+                          const char* pszText, int nOffset, int nCount);
+    void PaintSegmentWithSelection(CCanvas& dc, CPoint& ptOrigin, const CRect& rcClip,
+                                   const char* pszText, int nOffset, int nCount, int nLine);
+
+    // The end of line nLine in the mouse's sense: the start of the next line, or the end of
+    // the last line.
+    CPoint LineEndForMouse(int nLine) const;
+    CPoint BoundaryAtPoint(CPoint point);
+    void StartMouseSelecting(bool bWords, bool bLines);
+    void FinishMove(bool bExtend);
+    bool SelectionEmpty();
+    CPoint ClampToText(CPoint pos) const;
+    void RunCommand(UINT nId);
+
+    // Column cache upkeep.
+    int MeasureLineColumns(int nLine) const;
+    void BuildWidestIndex();
+    void ForgetLineWidth(int nLine);
+    void LearnLineWidth(int nLine);
+    void CountWidth(int nWidth, int nDelta);
+
+public:
+    // ---- Fields ---------------------------------------------------------------------
+    // The remembered search (find).
+    bool m_bSearchRemembered = false;
+    std::uint32_t m_nSearchFlags = 0;
+    std::string m_strSearchText;
+
+    bool m_bCaretSuppressed = false;  // the drop target shows its own point
+    int m_cyLine = -1;
+    int m_cxChar = -1;
+    int m_nTabWidth = 4;
+    bool m_bShowMargin = true;
+    int m_nVisibleLines = -1;
+    int m_nVisibleColumns = -1;
+    int m_nWidestLine = -1;
+    int m_nWantedColumn = -1;
+    bool m_bHasFocus = false;
+    CPoint m_ptSelPivot;
+    SLogFont m_lfText;
+    std::array<std::optional<SLogFont>, 4> m_apFontCache;  // index bold + 2 * italic
+
+    // Colouriser state at the end of each line. States are always filled in line order,
+    // so the computed ones form a prefix: the array holds exactly the computed entries.
+    std::vector<std::uint32_t> m_pdwLineEndStates;
+    bool m_bLineEndStatesMade = false;
+
+    // Screen columns of each line, kept in line order through edits by inserting and
+    // removing entries where lines come and go. Two bytes a line keep the cache of a
+    // multi-million-line text small.
+    static constexpr std::uint16_t COLUMNS_UNMEASURED = 0xFFFF;
+    static constexpr std::uint16_t COLUMNS_HUGE = 0xFFFE;  // this wide or more: measure again
+    CGapArray<std::uint16_t> m_pnLineColumns;
+    bool m_bLineColumnsMade = false;
+    // Once every line is measured: how many lines have each width, so the widest line
+    // follows edits without a scan of the text.
+    std::vector<int> m_anWidthCounts;
+    int m_nTopWidth = 0;    // no line is wider (lines of COLUMNS_HUGE aside)
+    int m_nHugeLines = 0;
+    bool m_bWidestIndexValid = false;
+
+    bool m_bDragPending = false;
+    bool m_bDragSourceActive = false;
+    bool m_bMouseSelecting = false;
+    bool m_bSelectingWords = false;
+    bool m_bSelectingLines = false;
+    unsigned m_nScrollTimer = 0;
+    CPoint m_ptOrderedSelStart;
+    CPoint m_ptOrderedSelEnd;
+    CPoint m_ptCaret;
+    CPoint m_ptSelFrom;
+    CPoint m_ptSelTo;
+    bool m_bMarksPresent = false;
+    CCrystalTextBuffer* m_pBuffer = nullptr;
+    const CAcceleratorTable* m_hEditorAccel = nullptr;
+    bool m_bFreezeHScroll = false;
+    CPoint m_ptDragFrom;
+    CPoint m_ptDragTo;
+    bool m_bKeepSelectionShown = false;
+    bool m_bNoDragDrop = false;
+    bool m_bHeaderOn = false;
+    bool m_bFooterOn = true;
+    int m_nFirstLine = 0;
+    int m_nFirstColumn = 0;
+
+protected:
+    CViewWindow* m_pWnd = nullptr;
+    std::function<void(UINT)> m_commandSink;
+
+    // Painting state of the row being drawn (what a device context would hold).
+    COLORREF m_crPaintBack = 0;
+    COLORREF m_crPaintText = 0;
+    const SLogFont* m_pPaintFont = nullptr;
+    int m_nPaintLeft = 0;  // client x of column 0 of the row being painted
+    std::vector<SColorRun> m_runScratch;
+    std::string m_strScratch;
+};
