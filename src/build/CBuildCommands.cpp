@@ -1,0 +1,190 @@
+#include "build/CBuildCommands.h"
+
+#include "build/CExecutableSearch.h"
+#include "build/CTerminalCommand.h"
+#include "platform/CBuildOutput.h"
+#include "platform/CProfile.h"
+#include "platform/CPromptService.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kSaveFirst = "请先保存文件";
+constexpr const char* kPipeFailed =
+    "与编译器的联系断开，编译器可能被损坏或程序被损坏，请重新安装程序。按确定后退出程序。";
+constexpr const char* kProcessFailed =
+    "无法创建新进程，请检查权限，程序可能被损坏，请重新安装程序。按确定后退出程序。";
+constexpr const char* kReportHeader = "编译结果：";
+constexpr const char* kCompileSucceeded = "========== 编译: 成功 1 个，失败 0 个 ==========";
+constexpr const char* kCompileFailed = "========== 编译: 成功 0 个，失败 1 个 ==========";
+constexpr const char* kRunBannerBefore = "========== 运行报告: 运行了";
+constexpr const char* kRunBannerAfter = " ==========";
+constexpr const char* kRunSucceeded = "========== 运行: 成功 1 个，失败 0 个 ==========";
+constexpr const char* kRunFailed = "========== 运行: 成功 0 个，失败 1 个 ==========";
+
+#ifdef _WIN32
+constexpr const char* kCompilerFile = "tcc.exe";
+#else
+constexpr const char* kCompilerFile = "tcc";
+#endif
+} // namespace
+
+std::string CBuildCommands::s_szLastExePath;
+
+SBuildEnvironment SBuildEnvironment::Current()
+{
+    SBuildEnvironment env;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        env.programDir = self.parent_path().string();
+    if (const char* path = std::getenv("PATH"))
+        env.searchPath = path;
+    return env;
+}
+
+CBuildCommands::CBuildCommands(CBuildOutput& output, CPromptService& prompts,
+                               CProcessRunner& runner, CProfile& profile, SBuildEnvironment env)
+    : m_output(output), m_prompts(prompts), m_runner(runner), m_profile(profile),
+      m_env(std::move(env))
+{
+}
+
+CBuildCommands::~CBuildCommands()
+{
+    Cancel();
+}
+
+std::string CBuildCommands::ExecutablePathFor(const std::string& sourcePath)
+{
+    fs::path exe(sourcePath);
+#ifdef _WIN32
+    exe.replace_extension(".exe");
+#else
+    // fs::path finds the extension in the file name alone, and a leading dot (".c") is part
+    // of the name, not an extension: the result can never be the source itself.
+    if (exe.filename().has_extension())
+        exe.replace_extension();
+    else
+        exe += ".out";
+#endif
+    return exe.string();
+}
+
+void CBuildCommands::OnCompile(std::string_view documentPath)
+{
+    if (m_bCompiling)
+        return;
+    if (documentPath.empty()) {
+        m_prompts.MessageBox(kSaveFirst, kCaption, MB_OK);
+        return;
+    }
+    std::error_code ec;
+    fs::path source = fs::absolute(fs::path(documentPath), ec);
+    if (ec)
+        source = fs::path(documentPath);
+    const std::string sourcePath = source.string();
+    const std::string exePath = ExecutablePathFor(sourcePath);
+
+    m_output.ClearCompileList();
+    s_szLastExePath = exePath;
+
+    std::string compiler = CExecutableSearch::FindInFolder(kCompilerFile, m_env.programDir);
+    if (compiler.empty())
+        compiler = CExecutableSearch::FindOnPath(kCompilerFile, m_env.searchPath);
+    if (compiler.empty()) {
+        Report(std::string("找不到编译器 ") + kCompilerFile + "：程序所在的文件夹（" +
+               m_env.programDir + "）和 PATH 中都没有这个程序，请安装 tcc。");
+        return;
+    }
+
+    // tcc writes the source's name unescaped into a string of its own, so a quote in a
+    // folder name would break the build: it runs in the source's folder and is given names
+    // only, as "./name", which also keeps "-x.c" from reading as an option.
+    const std::string sourceArg = (fs::path(".") / source.filename()).string();
+    const std::string exeArg = (fs::path(".") / fs::path(exePath).filename()).string();
+    m_compilerPath = compiler;
+    m_bCompiling = true;
+    const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg},
+                                        source.parent_path().string(),
+                                        [this](const SProcessResult& r) { OnCompilerDone(r); });
+    if (!started) {
+        m_bCompiling = false;
+        Report("无法启动编译器 " + compiler + "：另一个进程仍在运行。");
+    }
+}
+
+void CBuildCommands::OnCompilerDone(const SProcessResult& result)
+{
+    m_bCompiling = false;
+    switch (result.start) {
+    case EProcessStart::Started:
+        if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
+            Report(result.output);
+        } else if (result.crashed) {
+            // Silent, yet no executable can be trusted: never call this a success.
+            Report("编译器 " + m_compilerPath + " 异常终止，没有输出任何信息。");
+        } else {
+            Report("编译器 " + m_compilerPath + " 以退出代码 " + std::to_string(result.exitCode) +
+                   " 结束，没有输出任何信息。");
+        }
+        return;
+    case EProcessStart::ProgramFailed:
+        Report("无法启动编译器 " + m_compilerPath + "：" + result.errorText);
+        return;
+    case EProcessStart::PipeFailed:
+        m_prompts.MessageBox(kPipeFailed, kCaption, MB_OK);
+        break;
+    case EProcessStart::ProcessFailed:
+        m_prompts.MessageBox(kProcessFailed, kCaption, MB_OK);
+        break;
+    }
+    // Last thing we do: ending the program may destroy this object.
+    if (onFatal)
+        onFatal();
+}
+
+void CBuildCommands::Report(std::string_view captured)
+{
+    m_output.AddCompileLine(kReportHeader);
+    m_output.AddCompileLine(captured);
+    m_output.AddCompileLine(captured.empty() ? kCompileSucceeded : kCompileFailed);
+}
+
+void CBuildCommands::Cancel()
+{
+    if (!m_bCompiling)
+        return;
+    m_runner.Cancel();
+    m_bCompiling = false;
+}
+
+void CBuildCommands::OnRun()
+{
+    const std::string banner = kRunBannerBefore + s_szLastExePath + kRunBannerAfter;
+    const bool started = StartProgram(s_szLastExePath);
+    m_output.AddRunLine(started ? kRunSucceeded : kRunFailed);
+    m_output.AddRunLine(banner);
+}
+
+bool CBuildCommands::StartProgram(const std::string& exePath)
+{
+    // A terminal starts whether or not the program exists, so look first: a missing
+    // program must not be reported as run.
+    if (!CExecutableSearch::IsExecutableFile(exePath))
+        return false;
+    const std::string folder = fs::path(exePath).parent_path().string();
+    const std::string setting = m_profile.GetProfileString(kSettingsSection, kTerminalEntry, "");
+    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath)) {
+        std::vector<std::string> args = CTerminalCommand::Wrap(terminal, exePath);
+        const std::string program = args.front();
+        args.erase(args.begin());
+        if (m_runner.StartDetached(program, args, folder))
+            return true;
+    }
+    return m_runner.StartDetached(exePath, {}, folder);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/CProcessRunner.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CBuildOutput;
+class CProfile;
+class CPromptService;
+
+// Where Compile looks for the compiler and Run for a terminal.
+struct SBuildEnvironment {
+    std::string programDir; // the folder of our own executable
+    std::string searchPath; // PATH syntax
+
+    // This process: its executable's folder and its PATH.
+    static SBuildEnvironment Current();
+};
+
+// The Compile and Run commands of a document window. One instance serves all windows, so
+// that a Compile from any window waits for the one running.
+class CBuildCommands {
+public:
+    // The executable the last Compile named; Run starts it, whichever window asks.
+    static std::string s_szLastExePath;
+
+    CBuildCommands(CBuildOutput& output, CPromptService& prompts, CProcessRunner& runner,
+                   CProfile& profile, SBuildEnvironment env = SBuildEnvironment::Current());
+    ~CBuildCommands();
+    CBuildCommands(const CBuildCommands&) = delete;
+    CBuildCommands& operator=(const CBuildCommands&) = delete;
+
+    // Compiles the file at documentPath as it is on disk (empty: never saved). Returns at
+    // once; the report arrives in the Compile list when the compiler has finished. Does
+    // nothing while a compile is running.
+    void OnCompile(std::string_view documentPath);
+    // Starts the last Compile's executable in a terminal and reports in the Run list.
+    void OnRun();
+
+    bool IsCompiling() const { return m_bCompiling; }
+    // Stops a running compiler without a report: the window is going away.
+    void Cancel();
+
+    // Called after the message about a failure of the system itself (no channel to the
+    // compiler, no new process): the program then ends as the Exit command does.
+    std::function<void()> onFatal;
+
+    // hello.c -> hello; a name without an extension gets ".out". The extension is looked for
+    // in the file name only, so the result is never the source and stays in its folder.
+    static std::string ExecutablePathFor(const std::string& sourcePath);
+
+    static constexpr const char* kCaption = "Brisk";
+    static constexpr const char* kSettingsSection = "Build";
+    static constexpr const char* kTerminalEntry = "Terminal";
+    static constexpr const char* kCompilerName = "tcc";
+
+private:
+    void OnCompilerDone(const SProcessResult& result);
+    void Report(std::string_view captured);
+    bool StartProgram(const std::string& exePath);
+
+    CBuildOutput& m_output;
+    CPromptService& m_prompts;
+    CProcessRunner& m_runner;
+    CProfile& m_profile;
+    SBuildEnvironment m_env;
+    bool m_bCompiling = false;
+    std::string m_compilerPath;
+};

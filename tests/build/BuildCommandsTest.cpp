@@ -1,0 +1,333 @@
+// Compile and Run against a scripted process runner: what is started, with which arguments,
+// and what each outcome writes into the output pane.
+#include "BuildTestSupport.h"
+
+#include "build/CBuildCommands.h"
+#include "build/CTerminalCommand.h"
+#include "platform/CProfile.h"
+
+using namespace buildtest;
+
+namespace {
+
+constexpr const char* kPipeMessage =
+    "与编译器的联系断开，编译器可能被损坏或程序被损坏，请重新安装程序。按确定后退出程序。";
+constexpr const char* kProcessMessage =
+    "无法创建新进程，请检查权限，程序可能被损坏，请重新安装程序。按确定后退出程序。";
+
+class BuildCommandsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path programDir = dir.path / "ide";
+    fs::path binDir = dir.path / "bin";
+    fs::path srcDir = dir.path / "src";
+    std::string compiler = (programDir / "tcc").string();
+    FakeOutput output;
+    FakePrompts prompts;
+    FakeRunner runner;
+    CMemoryProfile profile;
+    int fatals = 0;
+    std::unique_ptr<CBuildCommands> build;
+
+    void SetUp() override
+    {
+        CBuildCommands::s_szLastExePath.clear();
+        fs::create_directories(binDir);
+        fs::create_directories(srcDir);
+        WriteFile(compiler, "#!/bin/sh\n", true);
+        Make({programDir.string(), binDir.string()});
+    }
+    void TearDown() override { CBuildCommands::s_szLastExePath.clear(); }
+
+    void Make(SBuildEnvironment env)
+    {
+        build.reset();
+        build = std::make_unique<CBuildCommands>(output, prompts, runner, profile, std::move(env));
+        build->onFatal = [this] { ++fatals; };
+    }
+    std::string Source(const std::string& name = "hello.c") const
+    {
+        return (srcDir / name).string();
+    }
+    std::vector<std::string> Report(const std::string& captured, const char* verdict) const
+    {
+        return {"编译结果：", captured, verdict};
+    }
+};
+
+TEST_F(BuildCommandsTest, NeverSavedDocumentOnlyAsksToSave)
+{
+    CBuildCommands::s_szLastExePath = "/older/prog";
+    build->OnCompile("");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "请先保存文件");
+    EXPECT_EQ(prompts.shown[0].caption, "Brisk");
+    EXPECT_EQ(prompts.shown[0].type, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(output.compile, std::vector<std::string>{"caption"});
+    EXPECT_EQ(output.clears, 0);
+    EXPECT_EQ(CBuildCommands::s_szLastExePath, "/older/prog");
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_FALSE(build->IsCompiling());
+}
+
+TEST(ExecutablePath, ExtensionOfTheFileNameOnlyAndNeverTheSource)
+{
+    const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(200, 'n');
+    const struct {
+        std::string source, exe;
+    } cases[] = {
+        {"/w/hello.c", "/w/hello"},
+        {"/w/a.txt", "/w/a"},
+        {"/w/x.", "/w/x"},
+        {"/w/arch.tar.c", "/w/arch.tar"},
+        {"/w/noext", "/w/noext.out"},
+        {"/w/v1.2/noext", "/w/v1.2/noext.out"}, // the dot of a folder does not count
+        {"/w/.c", "/w/.c.out"},                 // a hidden file's name is all name
+        {"/w/dir with space & co/$(x).c", "/w/dir with space & co/$(x)"},
+        {deep + ".c", deep}, // far beyond 255 characters
+    };
+    for (const auto& c : cases) {
+        const std::string exe = CBuildCommands::ExecutablePathFor(c.source);
+        EXPECT_EQ(exe, c.exe) << c.source;
+        EXPECT_NE(exe, c.source);
+    }
+}
+
+TEST_F(BuildCommandsTest, CompilerGetsAnArgumentListAndTheExePathIsSetBeforeItStarts)
+{
+    std::string exeAtStart;
+    std::vector<std::string> listAtStart;
+    runner.onStart = [&] {
+        exeAtStart = CBuildCommands::s_szLastExePath;
+        listAtStart = output.compile;
+    };
+    build->OnCompile(Source());
+
+    ASSERT_EQ(runner.starts.size(), 1u);
+    const StartCall& call = runner.starts[0];
+    EXPECT_EQ(call.program, compiler);
+    EXPECT_EQ(call.args, (std::vector<std::string>{"./hello.c", "-o", "./hello"}));
+    EXPECT_EQ(call.workingDir, srcDir.string());
+    EXPECT_EQ(exeAtStart, (srcDir / "hello").string());
+    EXPECT_TRUE(listAtStart.empty()); // the pane's own item went with the clear
+    EXPECT_TRUE(build->IsCompiling());
+}
+
+TEST_F(BuildCommandsTest, SourceNamedLikeAnOptionIsPassedAsAPath)
+{
+    const fs::path old = fs::current_path();
+    fs::current_path(srcDir);
+    build->OnCompile("-run.c"); // relative, as given on a command line
+    fs::current_path(old);
+
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_EQ(runner.starts[0].args, (std::vector<std::string>{"./-run.c", "-o", "./-run"}));
+    EXPECT_EQ(runner.starts[0].workingDir, srcDir.string());
+    EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("-run"));
+}
+
+TEST_F(BuildCommandsTest, CompilerNextToTheProgramWinsOverPath)
+{
+    const std::string onPath = (binDir / "tcc").string();
+    WriteFile(onPath, "#!/bin/sh\n", true);
+    build->OnCompile(Source());
+    EXPECT_EQ(runner.starts.at(0).program, compiler);
+
+    // Not next to the program (or not executable there): the first one on PATH.
+    fs::permissions(compiler, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    runner.Finish({});
+    TempDir empty;
+    Make({programDir.string(), empty.str() + ":" + binDir.string()});
+    build->OnCompile(Source());
+    EXPECT_EQ(runner.starts.at(1).program, onPath);
+}
+
+TEST_F(BuildCommandsTest, VerdictComesFromTheCapturedOutput)
+{
+    const std::string warning = Source() + ":2: warning: assignment makes pointer from integer without a cast\n";
+    const struct {
+        const char* name;
+        SProcessResult result;
+        std::string captured; // empty: expect the line to contain `mentions`
+        const char* mentions;
+        const char* verdict;
+    } cases[] = {
+        {"silent", {EProcessStart::Started, 0, false, "", ""}, "", nullptr, kCompileOk},
+        {"warning alone", {EProcessStart::Started, 0, false, warning, ""}, warning, nullptr, kCompileFailed},
+        {"error", {EProcessStart::Started, 1, false, "e.c:1: error: 'x' undeclared\n", ""},
+         "e.c:1: error: 'x' undeclared\n", nullptr, kCompileFailed},
+        {"silent but failed", {EProcessStart::Started, 1, false, "", ""}, "", "退出代码 1", kCompileFailed},
+        {"silent crash", {EProcessStart::Started, 0, true, "", ""}, "", "异常终止", kCompileFailed},
+        {"cannot execute", {EProcessStart::ProgramFailed, 0, false, "", "execve: Exec format error"},
+         "", "execve: Exec format error", kCompileFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build->OnCompile(Source());
+        runner.Finish(c.result);
+        ASSERT_EQ(output.compile.size(), 3u);
+        EXPECT_EQ(output.compile[0], "编译结果：");
+        if (c.mentions) {
+            EXPECT_NE(output.compile[1].find(c.mentions), std::string::npos) << output.compile[1];
+            EXPECT_NE(output.compile[1].find(compiler), std::string::npos) << output.compile[1];
+        } else {
+            EXPECT_EQ(output.compile[1], c.captured);
+        }
+        EXPECT_EQ(output.compile[2], c.verdict);
+        EXPECT_FALSE(build->IsCompiling());
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(fatals, 0);
+}
+
+TEST_F(BuildCommandsTest, SystemFailureShowsItsMessageThenEndsTheProgram)
+{
+    const struct {
+        EProcessStart start;
+        const char* message;
+    } cases[] = {{EProcessStart::PipeFailed, kPipeMessage},
+                 {EProcessStart::ProcessFailed, kProcessMessage}};
+    for (const auto& c : cases) {
+        prompts.shown.clear();
+        fatals = 0;
+        size_t shownBeforeFatal = 99;
+        build->onFatal = [&] { ++fatals; shownBeforeFatal = prompts.shown.size(); };
+        build->OnCompile(Source());
+        runner.Finish({c.start, 0, false, "", "fork: Resource temporarily unavailable"});
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, c.message);
+        EXPECT_EQ(prompts.shown[0].caption, "Brisk");
+        EXPECT_EQ(fatals, 1);
+        EXPECT_EQ(shownBeforeFatal, 1u); // the user confirms first
+        EXPECT_TRUE(output.compile.empty());
+        EXPECT_EQ(CBuildCommands::s_szLastExePath, (srcDir / "hello").string());
+        EXPECT_FALSE(build->IsCompiling());
+    }
+}
+
+TEST_F(BuildCommandsTest, MissingCompilerIsReportedAsOutputAndTheProgramGoesOn)
+{
+    TempDir nothing;
+    Make({nothing.str(), nothing.str()});
+    build->OnCompile(Source());
+    EXPECT_TRUE(runner.starts.empty());
+    ASSERT_EQ(output.compile.size(), 3u);
+    EXPECT_NE(output.compile[1].find("找不到编译器"), std::string::npos) << output.compile[1];
+    EXPECT_EQ(output.compile[2], kCompileFailed);
+    EXPECT_EQ(CBuildCommands::s_szLastExePath, (srcDir / "hello").string());
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(fatals, 0);
+    EXPECT_FALSE(build->IsCompiling());
+}
+
+TEST_F(BuildCommandsTest, SecondCompileWhileOneRunsDoesNothing)
+{
+    build->OnCompile(Source("a.c"));
+    build->OnCompile(Source("b.c"));
+    build->OnCompile("");
+    EXPECT_EQ(runner.starts.size(), 1u);
+    EXPECT_EQ(output.clears, 1);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("a"));
+
+    runner.Finish({});
+    build->OnCompile(Source("b.c"));
+    EXPECT_EQ(runner.starts.size(), 2u);
+    EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("b"));
+}
+
+TEST_F(BuildCommandsTest, CancelStopsTheCompilerWithoutAReport)
+{
+    build->OnCompile(Source());
+    build->Cancel();
+    EXPECT_EQ(runner.cancels, 1);
+    EXPECT_FALSE(build->IsCompiling());
+    EXPECT_TRUE(output.compile.empty());
+
+    build->OnCompile(Source()); // going away in the middle of a compile stops it too
+    build.reset();
+    EXPECT_EQ(runner.cancels, 2);
+}
+
+TEST_F(BuildCommandsTest, RunReportsSummaryThenBannerAndAccumulates)
+{
+    build->OnRun(); // before any Compile
+    EXPECT_EQ(output.run, (std::vector<std::string>{kRunFailed, "========== 运行报告: 运行了 =========="}));
+    EXPECT_TRUE(runner.detached.empty());
+
+    CBuildCommands::s_szLastExePath = Source("gone"); // a Compile that wrote nothing
+    build->OnRun();
+    EXPECT_EQ(output.run.at(2), kRunFailed);
+    EXPECT_EQ(output.run.at(3), Banner(Source("gone")));
+    EXPECT_TRUE(runner.detached.empty());
+
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    CBuildCommands::s_szLastExePath = exe;
+    build->OnRun();
+    build->OnRun();
+    ASSERT_EQ(output.run.size(), 8u);
+    EXPECT_EQ(output.run[4], kRunOk);
+    EXPECT_EQ(output.run[5], Banner(exe));
+    EXPECT_EQ(output.run[6], kRunOk);
+    EXPECT_EQ(output.run[7], Banner(exe));
+    EXPECT_TRUE(output.compile == std::vector<std::string>{"caption"}); // Run leaves it alone
+}
+
+TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
+{
+    const std::string exe = Source("say $(touch pwned); 'hi'");
+    WriteFile(exe, "", true);
+    const std::string mine = (dir.path / "my term" / "launch").string();
+    WriteFile(mine, "", true);
+    WriteFile(binDir / "x-terminal-emulator", "", true);
+    WriteFile(binDir / "xterm", "", true);
+    const std::string xte = (binDir / "x-terminal-emulator").string();
+    const std::string xterm = (binDir / "xterm").string();
+    const auto tail = [&](std::vector<std::string> head) {
+        head.insert(head.end(), {"sh", "-c", CTerminalCommand::kWaitScript, "sh", exe});
+        return head;
+    };
+    const struct {
+        const char* name;
+        std::string setting;
+        bool withXte;
+        bool withXterm;
+        StartCall expected;
+    } cases[] = {
+        {"setting, quoted", "'" + mine + "' --hold -e", true, true, {mine, tail({"--hold", "-e"}), ""}},
+        {"setting not installed", "no-such-terminal -e", true, true, {xte, tail({"-e"}), ""}},
+        {"no setting", "", true, true, {xte, tail({"-e"}), ""}},
+        {"xterm only", "", false, true, {xterm, tail({"-e"}), ""}},
+        {"no terminal at all", "", false, false, {exe, {}, ""}},
+    };
+    CBuildCommands::s_szLastExePath = exe;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(xte, c.withXte ? fs::perms::owner_all : fs::perms::owner_read, fs::perm_options::replace);
+        fs::permissions(xterm, c.withXterm ? fs::perms::owner_all : fs::perms::owner_read, fs::perm_options::replace);
+        profile.WriteProfileString("Build", "Terminal", c.setting);
+        runner.detached.clear();
+        build->OnRun();
+        ASSERT_EQ(runner.detached.size(), 1u);
+        EXPECT_EQ(runner.detached[0].program, c.expected.program);
+        EXPECT_EQ(runner.detached[0].args, c.expected.args);
+        EXPECT_EQ(runner.detached[0].workingDir, srcDir.string());
+        EXPECT_EQ(output.run.back(), Banner(exe));
+        EXPECT_EQ(output.run[output.run.size() - 2], kRunOk);
+    }
+}
+
+TEST_F(BuildCommandsTest, RunThatCannotStartAnythingFails)
+{
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    WriteFile(binDir / "xterm", "", true);
+    CBuildCommands::s_szLastExePath = exe;
+    runner.detachedResult = false;
+    build->OnRun();
+    EXPECT_EQ(runner.detached.size(), 2u); // the terminal, then the program by itself
+    EXPECT_EQ(output.run, (std::vector<std::string>{kRunFailed, Banner(exe)}));
+}
+
+} // namespace
