@@ -10,6 +10,7 @@
 #include "platform/CSize.h"
 
 #include <string>
+#include <string_view>
 
 // A font description, as a view keeps it for its text (field names follow the platform's
 // LOGFONT). Face names are UTF-8.
@@ -117,4 +118,9 @@ public:
     virtual CPoint GetCursorPos() const = 0;
     // Whether a key (VK_SHIFT, VK_CONTROL, ...) is held down now.
     virtual bool IsKeyDown(unsigned vk) const = 0;
+
+    // Runs the platform's modal drag loop with text (UTF-8, offered as text/plain) and
+    // returns the drop effect the target chose (1 copy, 2 move), or 0 when the drag was
+    // cancelled or refused. A window that cannot drag returns 0 at once.
+    virtual int DoDragDrop(std::string_view text, int nAllowedEffects) { return 0; }
 };

@@ -105,3 +105,11 @@ constexpr UINT ID_VIEW_APPLOOK_OFF_2007_AQUA = 218;
 constexpr UINT ID_VIEW_APPLOOK_WINDOWS_7 = 219;
 constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
+
+// The recently-used files (File menu) and the window list (Window menu).
+constexpr UINT ID_FILE_MRU_FILE4 = 57619;
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00; // window list: one id per open window
+constexpr UINT AFX_IDM_LAST_MDICHILD = 0xFF08;
+// User-defined toolbars.
+constexpr UINT ID_VIEW_USER_TOOLBAR1 = 59432;
+constexpr UINT ID_VIEW_USER_TOOLBAR10 = 59441;

@@ -1,0 +1,345 @@
+#include "app/CBriskApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CBriskDoc.h"
+#include "app/CBriskView.h"
+#include "app/Splash.h"
+#include "build/CBuildCommands.h"
+#include "build/CChildFrame.h"
+#include "frame/CMainFrame.h"
+#include "frame/COutputWnd.h"
+#include "platform/qt/CTextViewWidget.h"
+#include "res/ResIcons.h"
+#include "res/ResStrings.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::string AbsolutePath(const std::string& path)
+{
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+}
+
+} // namespace
+
+CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner& runner)
+    : CWinAppEx(profile, prompts), m_runner(runner), m_template(IDR_BriskTYPE),
+      m_recentFiles("Recent File List", "File%d", 4, 30),
+      m_dialogRunner([](QDialog& dialog) { return dialog.exec(); })
+{
+    m_bHighColourIcons = true;
+    m_filterName = m_template.GetDocString(CMultiDocTemplate::filterName);
+    RegisterCommands();
+}
+
+CBriskApp::~CBriskApp()
+{
+    // Windows go before the documents their views show.
+    m_closedFrames.clear();
+    m_build.reset();
+    m_pMainWnd.reset();
+    m_closedDocuments.clear();
+    m_documents.clear();
+}
+
+void CBriskApp::RegisterCommands()
+{
+    OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommandId(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommandId(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommandId(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    OnCommandId(ID_APP_EXIT, [this] {
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+    });
+    OnCommandId(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) { OnOpenRecentFile(id); });
+    OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
+                  [this](CCmdUI& ui) { ui.Enable(int(ui.m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.Count()); });
+}
+
+std::string_view CBriskApp::AppName() const { return ResString(AFX_IDS_APP_TITLE); }
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions& options)
+{
+    QGuiApplication::setWindowIcon(AppIcon());
+    m_recentFiles.ReadList(GetProfile());
+
+    {
+        // The splash runs before any frame exists; closing it must not end the program.
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        Splash splash(options.splashDelayMs);
+        if (options.onSplashShown)
+            QTimer::singleShot(0, &splash, [&] { options.onSplashShown(splash); });
+        splash.exec();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    PreLoadState();
+    m_pMainWnd = std::make_unique<CMainFrame>(*this);
+    if (!m_pMainWnd->LoadFrame()) {
+        m_pMainWnd.reset();
+        return false;
+    }
+    if (options.onMainFrameCreated)
+        options.onMainFrameCreated(*m_pMainWnd);
+    m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_build->onFatal = [this] { m_pMainWnd->close(); };
+
+    // Arguments beginning with "-" are switches; a path may begin with "/" here.
+    QString file;
+    for (const QString& arg : arguments)
+        if (!arg.startsWith(QLatin1Char('-')) && file.isEmpty())
+            file = arg;
+    if (file.isEmpty()) {
+        if (!OnFileNew())
+            return false;
+    } else if (!OpenDocument(file.toStdString())) {
+        return false;
+    }
+
+    m_pMainWnd->show();
+    m_startupMs = clock.elapsed();
+    return true;
+}
+
+int CBriskApp::ExitInstance()
+{
+    FlushClosed();
+    return 0;
+}
+
+void CBriskApp::PreLoadState()
+{
+    GetContextMenuManager().AddMenu(std::string(ResString(IDS_EDIT_MENU)), IDR_POPUP_EDIT);
+    GetContextMenuManager().AddMenu(std::string(ResString(IDS_EXPLORER)), IDR_EXPLORER);
+}
+
+// ---- Documents and their windows -----------------------------------------------------------
+
+std::vector<CBriskDoc*> CBriskApp::Documents() const
+{
+    std::vector<CBriskDoc*> docs;
+    for (const auto& doc : m_documents)
+        docs.push_back(doc.get());
+    return docs;
+}
+
+std::vector<CChildFrame*> CBriskApp::FramesOf(const CDocument& doc) const
+{
+    std::vector<CChildFrame*> frames;
+    if (m_pMainWnd)
+        for (CMDIChildWndEx* child : m_pMainWnd->ChildFrames())
+            if (auto* frame = dynamic_cast<CChildFrame*>(child); frame && frame->GetActiveDocument() == &doc)
+                frames.push_back(frame);
+    return frames;
+}
+
+CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
+{
+    auto view = std::make_unique<CBriskView>(doc, GetContextMenuManager());
+    CBriskView* pView = view.get();
+    doc.AddView(pView);
+    auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
+    pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
+    frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
+    frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
+    frame->setWindowTitle(FromUtf8(doc.GetTitle()));
+    m_pMainWnd->AddChildFrame(frame);
+    RetitleFrames(doc);
+    return frame;
+}
+
+CBriskDoc* CBriskApp::OnFileNew()
+{
+    auto doc = std::make_unique<CBriskDoc>();
+    doc->SetSite(this);
+    if (!doc->OnNewDocument())
+        return nullptr;
+    doc->SetTitle(m_template.NextUntitledTitle());
+    CBriskDoc* pDoc = doc.get();
+    m_documents.push_back(std::move(doc));
+    CreateFrame(*pDoc);
+    return pDoc;
+}
+
+void CBriskApp::OnFileOpen()
+{
+    std::string folder = QDir::currentPath().toStdString();
+    if (m_pMainWnd)
+        if (CMDIChildWndEx* child = m_pMainWnd->ActiveChild())
+            if (CDocument* doc = child->GetActiveDocument(); doc && !doc->GetPathName().empty())
+                folder = QFileInfo(QString::fromStdString(doc->GetPathName())).absolutePath().toStdString();
+    const std::string filter = m_filterName + ";;所有文件 (*)";
+    if (auto path = GetPrompts().ChooseOpenFile("打开", filter, folder); path && !path->empty())
+        OpenDocument(*path);
+}
+
+CBriskDoc* CBriskApp::OpenDocument(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const std::string full = AbsolutePath(path);
+    for (const auto& doc : m_documents) {
+        if (doc->GetPathName() == full) {
+            if (const auto frames = FramesOf(*doc); !frames.empty())
+                m_pMainWnd->ActivateChild(frames.front());
+            return doc.get();
+        }
+    }
+    auto doc = std::make_unique<CBriskDoc>();
+    doc->SetSite(this);
+    if (!doc->OnOpenDocument(full))
+        return nullptr;
+    doc->SetPathName(full);
+    CBriskDoc* pDoc = doc.get();
+    m_documents.push_back(std::move(doc));
+    CreateFrame(*pDoc);
+    return pDoc;
+}
+
+CChildFrame* CBriskApp::OnWindowNew()
+{
+    CMDIChildWndEx* child = m_pMainWnd ? m_pMainWnd->ActiveChild() : nullptr;
+    auto* doc = child ? dynamic_cast<CBriskDoc*>(child->GetActiveDocument()) : nullptr;
+    return doc ? CreateFrame(*doc) : nullptr;
+}
+
+void CBriskApp::OnFrameClose(CChildFrame& frame)
+{
+    CDocument* doc = frame.GetActiveDocument();
+    if (doc->Views().size() > 1) {
+        BuryFrame(frame);
+        RetitleFrames(*doc);
+        return;
+    }
+    if (doc->SaveModified())
+        CloseDocument(*doc);
+}
+
+void CBriskApp::BuryFrame(CChildFrame& frame)
+{
+    if (CDocument* doc = frame.GetActiveDocument())
+        doc->RemoveView(frame.GetActiveView());
+    frame.SetCloseHandler(nullptr);
+    frame.hide();
+    m_pMainWnd->MdiArea()->removeSubWindow(&frame);
+    m_closedFrames.emplace_back(&frame);
+    ScheduleFlush();
+    m_pMainWnd->OnChildrenChanged();
+}
+
+void CBriskApp::CloseDocument(CDocument& doc)
+{
+    auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](const auto& d) { return d.get() == &doc; });
+    if (it == m_documents.end())
+        return;
+    for (CChildFrame* frame : FramesOf(doc))
+        BuryFrame(*frame);
+    m_closedDocuments.push_back(std::move(*it));
+    m_documents.erase(it);
+    ScheduleFlush();
+}
+
+void CBriskApp::DocumentTitleChanged(CDocument& doc)
+{
+    RetitleFrames(doc);
+}
+
+void CBriskApp::RetitleFrames(const CDocument& doc)
+{
+    const auto frames = FramesOf(doc);
+    const QString title = FromUtf8(doc.GetTitle());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setWindowTitle(frames.size() == 1 ? title : title + QStringLiteral(":%1").arg(i + 1));
+    if (m_pMainWnd)
+        m_pMainWnd->OnChildrenChanged();
+}
+
+void CBriskApp::ScheduleFlush()
+{
+    if (m_bFlushPending)
+        return;
+    m_bFlushPending = true;
+    QMetaObject::invokeMethod(&m_deferred, [this] { FlushClosed(); }, Qt::QueuedConnection);
+}
+
+void CBriskApp::FlushClosed()
+{
+    m_bFlushPending = false;
+    m_closedFrames.clear();
+    m_closedDocuments.clear();
+}
+
+bool CBriskApp::SaveAllModified()
+{
+    for (const auto& doc : Documents())
+        if (!doc->SaveModified())
+            return false;
+    return true;
+}
+
+void CBriskApp::CloseAllDocuments()
+{
+    while (!m_documents.empty())
+        CloseDocument(*m_documents.back());
+}
+
+// ---- Recently used files -----------------------------------------------------------------
+
+void CBriskApp::AddToRecentFileList(const std::string& path)
+{
+    m_recentFiles.Add(path);
+    m_recentFiles.WriteList(GetProfile());
+}
+
+std::vector<std::string> CBriskApp::RecentFileMenuTexts() const
+{
+    return m_recentFiles.MenuTexts(QDir::currentPath().toStdString());
+}
+
+void CBriskApp::OnOpenRecentFile(UINT id)
+{
+    const int index = int(id - ID_FILE_MRU_FILE1);
+    if (index < 0 || index >= m_recentFiles.Count())
+        return;
+    const std::string path = m_recentFiles[index];
+    if (!OpenDocument(path)) {
+        // A file that cannot be opened any more leaves the list.
+        m_recentFiles.Remove(index);
+        m_recentFiles.WriteList(GetProfile());
+    }
+}
+
+// ---- Dialogs ----------------------------------------------------------------------------------
+
+void CBriskApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pMainWnd.get());
+    m_dialogRunner(dialog);
+}
+
+void CBriskApp::OnFilePrintSetup()
+{
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, m_pMainWnd.get());
+    m_dialogRunner(dialog);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/CMultiDocTemplate.h"
+#include "app/CRecentFileList.h"
+#include "frame/CWinAppEx.h"
+#include "platform/CDocument.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CBriskDoc;
+class CBuildCommands;
+class CChildFrame;
+class CMainFrame;
+class CProcessRunner;
+class QDialog;
+class QWidget;
+class Splash;
+
+// How the program starts; the defaults are the real start.
+struct SStartupOptions {
+    int splashDelayMs = 3000;
+    // Called while the splash is on screen.
+    std::function<void(Splash&)> onSplashShown;
+    // Called once the main window exists (before any document is opened), so that
+    // prompts can be centred on it.
+    std::function<void(QWidget&)> onMainFrameCreated;
+};
+
+// The application: starts the program (splash, main window, the command line), owns the
+// documents and their windows, and handles the application-wide commands: New, Open, the
+// recently-used files, New Window, About, Print Setup and Exit.
+class CBriskApp : public CWinAppEx, public CDocumentSite {
+public:
+    CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner& runner);
+    ~CBriskApp() override;
+    CBriskApp(const CBriskApp&) = delete;
+    CBriskApp& operator=(const CBriskApp&) = delete;
+
+    // The start-up in its fixed order. arguments excludes the program name. False when the
+    // program must end at once (for instance the file named cannot be opened).
+    bool InitInstance(const QStringList& arguments, const SStartupOptions& options = {});
+    int ExitInstance();
+    // Registers the context menus "编辑" (119) and "资源管理器" (174).
+    void PreLoadState();
+
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CMultiDocTemplate& DocTemplate() { return m_template; }
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+    CBuildCommands* BuildCommands() const { return m_build.get(); }
+    std::vector<CBriskDoc*> Documents() const;
+    std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
+    // Milliseconds from the end of the splash to the main window being shown.
+    qint64 StartupMs() const { return m_startupMs; }
+
+    // ---- Commands -------------------------------------------------------------------
+    CBriskDoc* OnFileNew();
+    void OnFileOpen();
+    // Opens path as a document, or activates the window of the document already showing
+    // it. Null when it cannot be opened (the user was told).
+    CBriskDoc* OpenDocument(const std::string& path);
+    CChildFrame* OnWindowNew();
+    void OnAppAbout();
+    void OnFilePrintSetup();
+    void OnOpenRecentFile(UINT id);
+
+    // ---- CWinAppEx --------------------------------------------------------------------
+    bool OpenDocumentFile(const std::string& path) override { return OpenDocument(path) != nullptr; }
+    bool SaveAllModified() override;
+    void CloseAllDocuments() override;
+    std::vector<std::string> RecentFileMenuTexts() const override;
+
+    // ---- CDocumentSite ----------------------------------------------------------------
+    CPromptService& Prompts() override { return GetPrompts(); }
+    std::string_view AppName() const override;
+    std::string_view FilterName() const override { return m_filterName; }
+    void AddToRecentFileList(const std::string& path) override;
+    void CloseDocument(CDocument& doc) override;
+    void DocumentTitleChanged(CDocument& doc) override;
+
+    // How modal dialogs (About, Print Setup) are run; tests record instead of blocking.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+
+    // Deletes the windows and documents closed so far. Closing only hides them, since a
+    // window may be closed from inside its own event handling; this runs by itself once
+    // control is back in the event loop.
+    void FlushClosed();
+
+private:
+    CChildFrame* CreateFrame(CBriskDoc& doc);
+    void OnFrameClose(CChildFrame& frame);
+    void BuryFrame(CChildFrame& frame);
+    void RetitleFrames(const CDocument& doc);
+    void ScheduleFlush();
+    void RegisterCommands();
+
+    CProcessRunner& m_runner;
+    CMultiDocTemplate m_template;
+    std::string m_filterName;
+    CRecentFileList m_recentFiles;
+    std::vector<std::unique_ptr<CBriskDoc>> m_documents;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    std::unique_ptr<CBuildCommands> m_build;
+    std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
+    std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
+    DialogRunner m_dialogRunner;
+    QObject m_deferred; // receiver of queued calls: they die with the application
+    bool m_bFlushPending = false;
+    qint64 m_startupMs = -1;
+};

@@ -1,0 +1,41 @@
+#include "build/CChildFrame.h"
+
+#include "build/CBuildCommands.h"
+#include "editor/CCrystalTextView.h"
+#include "platform/CDocument.h"
+#include "platform/qt/CTextViewWidget.h"
+
+CChildFrame::CChildFrame(CDocument& doc, std::unique_ptr<CCrystalTextView> view,
+                         CBuildCommands* build, QWidget* parent)
+    : CMDIChildWndEx(parent), m_pDocument(&doc), m_view(std::move(view)),
+      m_host(new CTextViewWidget(this)), m_pBuild(build)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWidget(m_host);
+    setFocusProxy(m_host);
+    m_host->AttachView(m_view.get());
+    OnCommandId(ID_COMPILE, [this] { OnCompile(); });
+    OnCommandId(ID_RUN, [this] { OnRun(); });
+}
+
+CChildFrame::~CChildFrame()
+{
+    // The view lets go of its window (and its buffer) before either is destroyed.
+    m_host->DetachView();
+}
+
+CCmdTarget* CChildFrame::GetActiveView() const { return m_view.get(); }
+
+QWidget* CChildFrame::ViewWidget() const { return m_host; }
+
+void CChildFrame::OnCompile()
+{
+    if (m_pBuild)
+        m_pBuild->OnCompile(m_pDocument->GetPathName());
+}
+
+void CChildFrame::OnRun()
+{
+    if (m_pBuild)
+        m_pBuild->OnRun();
+}

@@ -1,0 +1,730 @@
+#include "frame/CMainFrame.h"
+
+#include "frame/CClassView.h"
+#include "frame/CCustomizeDialog.h"
+#include "frame/CFileView.h"
+#include "frame/CLookPalette.h"
+#include "frame/CMDIChildWndEx.h"
+#include "frame/CMenuBuilder.h"
+#include "frame/COutputWnd.h"
+#include "frame/CPropertiesWnd.h"
+#include "frame/CWinAppEx.h"
+#include "frame/CWindowsDialog.h"
+#include "frame/LockKeys.h"
+#include "platform/CDocument.h"
+#include "platform/qt/QtKeyMap.h"
+#include "res/ResAccelerators.h"
+#include "res/ResIcons.h"
+#include "res/ResMenus.h"
+#include "res/ResStrings.h"
+#include "res/ResToolbars.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+
+using CMenuBuilder::ToQString;
+
+namespace {
+
+constexpr int kStateVersion = 1;
+constexpr int kMaxWindowItems = 9;
+
+QString Res(UINT id) { return ToQString(ResString(id)); }
+
+// Marks on menus and actions that are filled in when their menu opens.
+const char* const kMruPlaceholder = "tarnMruPlaceholder";
+const char* const kMruItem = "tarnMruItem";
+const char* const kBarsMenu = "tarnBarsMenu";
+const char* const kWindowMenu = "tarnWindowMenu";
+const char* const kWindowItem = "tarnWindowItem";
+
+struct SPaneCommand {
+    UINT id;
+    UINT caption;
+};
+constexpr SPaneCommand kPanes[] = {
+    {ID_VIEW_FILEVIEW, IDS_FILE_VIEW},
+    {ID_VIEW_CLASSVIEW, IDS_CLASS_VIEW},
+    {ID_VIEW_OUTPUTWND, IDS_OUTPUT_WND},
+    {ID_VIEW_PROPERTIESWND, IDS_PROPERTIES_WND},
+};
+
+void MarkDynamicParts(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            MarkDynamicParts(*sub);
+            continue;
+        }
+        switch (CMenuBuilder::CommandOf(action)) {
+        case ID_FILE_MRU_FILE1: action->setProperty(kMruPlaceholder, true); break;
+        case ID_VIEW_TOOLBAR: menu.setProperty(kBarsMenu, true); break;
+        case ID_WINDOW_NEW: menu.setProperty(kWindowMenu, true); break;
+        default: break;
+        }
+    }
+}
+
+QString ButtonTip(UINT id)
+{
+    const SMenuItem* item = FindMenuItem(ResMenu(IDR_BriskTYPE), id);
+    return item ? CMenuBuilder::PlainText(item->text) : QString();
+}
+
+// The window list shows names with "&" doubled so that none becomes a mnemonic.
+QString MenuSafe(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+} // namespace
+
+CMainFrame::CMainFrame(CWinAppEx& app) : m_app(app)
+{
+    m_app.m_nLookId = UINT(m_app.GetInt("ApplicationLook", int(ID_VIEW_APPLOOK_VS_2008)));
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(Res(IDR_MAINFRAME));
+    setWindowIcon(AppIcon());
+    RegisterCommands();
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(0);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::IdleUpdate);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The area announces activations while its windows go down; this frame is gone by then.
+    if (m_mdiArea)
+        m_mdiArea->disconnect(this);
+    qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::LoadFrame()
+{
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    m_mdiArea->setViewMode(QMdiArea::TabbedView);
+    m_mdiArea->setDocumentMode(true);
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabsMovable(true);
+    m_mdiArea->setTabShape(QTabWidget::Rounded);
+    // Document tabs carry names only, sized to their text, as in the other document lists.
+    if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
+        tabs->setExpanding(false);
+        tabs->setIconSize(QSize(0, 0));
+    }
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            m_lastActive = sub;
+        OnChildrenChanged();
+        if (auto* child = dynamic_cast<CMDIChildWndEx*>(sub))
+            if (QWidget* view = child->ViewWidget())
+                view->setFocus(Qt::OtherFocusReason);
+        ScheduleIdleUpdate();
+    });
+
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    CreateDockingPanes();
+    ApplyLook(m_app.m_nLookId);
+    RestoreWorkspace();
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+    OnChildrenChanged();
+    return true;
+}
+
+// ---- Commands --------------------------------------------------------------------------
+
+void CMainFrame::RegisterCommands()
+{
+    OnCommandId(ID_WINDOW_MANAGER, [this] { ShowWindowsDialog(); });
+    OnCommandId(ID_VIEW_CUSTOMIZE, [this] { ShowCustomizeDialog(); });
+    OnCommandRange(ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_WINDOWS_7, [this](UINT id) { ApplyLook(id); });
+    OnUpdateRange(ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_WINDOWS_7,
+                  [this](CCmdUI& ui) { UpdateLookCommand(ui); });
+
+    OnCommandId(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    OnUpdateId(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_toolBar->isVisible()); });
+    OnCommandId(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    OnUpdateId(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    for (const SPaneCommand& pane : kPanes) {
+        OnCommandId(pane.id, [this, id = pane.id] {
+            QDockWidget* dock = PaneById(id);
+            dock->setVisible(!dock->isVisible());
+            if (dock->isVisible())
+                dock->raise();
+        });
+        OnUpdateId(pane.id, [this](CCmdUI& ui) { ui.SetCheck(PaneById(ui.m_nID)->isVisible()); });
+    }
+
+    OnCommandId(ID_NEXT_PANE, [this] { CyclePane(true); });
+    OnCommandId(ID_PREV_PANE, [this] { CyclePane(false); });
+    OnCommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_LAST_MDICHILD, [this](UINT id) {
+        const auto frames = ChildFrames();
+        const std::size_t index = id - AFX_IDM_FIRST_MDICHILD;
+        if (index < frames.size())
+            ActivateChild(frames[index]);
+    });
+    OnUpdateRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_LAST_MDICHILD, [this](CCmdUI& ui) {
+        const auto frames = ChildFrames();
+        const std::size_t index = ui.m_nID - AFX_IDM_FIRST_MDICHILD;
+        ui.Enable(index < frames.size());
+        ui.SetCheck(index < frames.size() && frames[index] == ActiveChild());
+    });
+}
+
+CCommandRouter CMainFrame::MakeRouter() const
+{
+    CMDIChildWndEx* child = ActiveChild();
+    CCmdTarget* view = child ? child->GetActiveView() : nullptr;
+    CCmdTarget* doc = child ? child->GetActiveDocument() : nullptr;
+    return CCommandRouter({view, doc, child, const_cast<CMainFrame*>(this), &m_app});
+}
+
+bool CMainFrame::OnCmdMsg(UINT id)
+{
+    const bool handled = MakeRouter().Execute(id);
+    ScheduleIdleUpdate();
+    return handled;
+}
+
+void CMainFrame::UpdateCmdUI(CCmdUI& ui) const { MakeRouter().Update(ui); }
+
+bool CMainFrame::TranslateAccelerator(unsigned vk, unsigned mods)
+{
+    const auto cmd = ResAccelerators(IDR_MAINFRAME).Translate(vk, mods);
+    if (!cmd)
+        return false;
+    // A disabled command does nothing, as its menu item could not be chosen either.
+    CCmdUI ui(*cmd);
+    UpdateCmdUI(ui);
+    if (ui.m_enabled.value_or(true))
+        OnCmdMsg(*cmd);
+    return true;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // Keys reach the frame only when the focused window did not use them (a text view
+    // tries its own table first).
+    const unsigned vk = VirtualKeyOf(event->key(), event->modifiers());
+    if (vk && TranslateAccelerator(vk, AccelModifiersOf(event->modifiers()))) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        ScheduleIdleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Menus -----------------------------------------------------------------------------
+
+void CMainFrame::BuildMenus()
+{
+    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
+    const auto onShow = [this](QMenu& menu) { OnMenuAboutToShow(menu); };
+    for (const auto& [resource, target] :
+         {std::pair{IDR_MAINFRAME, &m_mainMenus}, std::pair{IDR_BriskTYPE, &m_documentMenus}}) {
+        for (const SMenuItem& item : ResMenu(resource)) {
+            QMenu* menu = CMenuBuilder::BuildPopup(item, this, onCommand, onShow);
+            MarkDynamicParts(*menu);
+            target->push_back(menu);
+        }
+    }
+    ShowMenus(m_mainMenus);
+}
+
+void CMainFrame::ShowMenus(const std::vector<QMenu*>& menus)
+{
+    menuBar()->clear();
+    for (QMenu* menu : menus)
+        menuBar()->addMenu(menu);
+    m_bDocumentMenus = &menus == &m_documentMenus;
+}
+
+std::vector<QMenu*> CMainFrame::MenuBarMenus() const
+{
+    return m_bDocumentMenus ? m_documentMenus : m_mainMenus;
+}
+
+void CMainFrame::OnMenuAboutToShow(QMenu& menu)
+{
+    if (menu.property(kBarsMenu).toBool())
+        FillBarsMenu(menu);
+    if (menu.property(kWindowMenu).toBool())
+        FillWindowList(menu);
+    for (QAction* action : menu.actions())
+        if (action->property(kMruPlaceholder).toBool())
+            FillRecentFiles(menu, *action);
+    UpdateMenu(menu);
+}
+
+void CMainFrame::UpdateMenu(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        const UINT id = CMenuBuilder::CommandOf(action);
+        if (!id || action->property(kMruPlaceholder).toBool())
+            continue;
+        CCmdUI ui(id, true);
+        UpdateCmdUI(ui);
+        CMenuBuilder::Apply(*action, ui);
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu& menu, QAction& placeholder)
+{
+    for (QAction* action : menu.actions())
+        if (action->property(kMruItem).toBool())
+            delete action;
+    const auto texts = m_app.RecentFileMenuTexts();
+    placeholder.setVisible(texts.empty());
+    placeholder.setEnabled(false);
+    const QList<QAction*> actions = menu.actions();
+    const qsizetype at = actions.indexOf(&placeholder);
+    QAction* before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
+    UINT id = ID_FILE_MRU_FILE1;
+    for (const std::string& text : texts) {
+        QAction* action = CMenuBuilder::MakeAction(id++, ToQString(text), &menu,
+                                                   [this](UINT cmd) { OnCmdMsg(cmd); });
+        action->setProperty(kMruItem, true);
+        menu.insertAction(before, action);
+    }
+}
+
+void CMainFrame::FillBarsMenu(QMenu& menu)
+{
+    menu.clear();
+    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
+    menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_TOOLBAR, Res(IDS_TOOLBAR_STANDARD), &menu, onCommand));
+    for (const SPaneCommand& pane : kPanes)
+        menu.addAction(CMenuBuilder::MakeAction(pane.id, Res(pane.caption), &menu, onCommand));
+    menu.addSeparator();
+    menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), &menu, onCommand));
+}
+
+void CMainFrame::FillWindowList(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+        if (action->property(kWindowItem).toBool())
+            delete action;
+    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
+    const auto frames = ChildFrames();
+    QAction* sep = menu.addSeparator();
+    sep->setProperty(kWindowItem, true);
+    for (int i = 0; i < int(frames.size()) && i < kMaxWindowItems; ++i) {
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(MenuSafe(frames[i]->windowTitle()));
+        QAction* action = CMenuBuilder::MakeAction(AFX_IDM_FIRST_MDICHILD + i, text, &menu, onCommand);
+        action->setProperty(kWindowItem, true);
+        menu.addAction(action);
+    }
+    QAction* manager = CMenuBuilder::MakeAction(ID_WINDOW_MANAGER, Res(IDS_WINDOWS_MANAGER), &menu, onCommand);
+    manager->setProperty(kWindowItem, true);
+    menu.addAction(manager);
+}
+
+// ---- Toolbar, status bar, panes ---------------------------------------------------------
+
+void CMainFrame::BuildToolBar()
+{
+    m_toolBar = new QToolBar(Res(IDS_TOOLBAR_STANDARD), this);
+    m_toolBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_toolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    m_customizeButton = new QToolButton(this);
+    m_customizeButton->setObjectName(QStringLiteral("CustomizeButton"));
+    m_customizeButton->setArrowType(Qt::DownArrow);
+    m_customizeButton->setAutoRaise(true);
+    m_customizeButton->setToolTip(Res(IDS_TOOLBAR_CUSTOMIZE));
+    m_customizeButton->setPopupMode(QToolButton::InstantPopup);
+    auto* quick = new QMenu(m_customizeButton);
+    connect(quick, &QMenu::aboutToShow, this, [this, quick] { FillToolbarQuickMenu(*quick); });
+    m_customizeButton->setMenu(quick);
+
+    std::vector<UINT> buttons;
+    const std::string saved = m_app.GetString("ToolbarButtons");
+    if (!saved.empty()) {
+        for (const QString& part : QString::fromStdString(saved).split(QLatin1Char(','))) {
+            bool ok = false;
+            const UINT id = part.toUInt(&ok);
+            if (ok)
+                buttons.push_back(id);
+        }
+    }
+    SetToolbarButtons(saved.empty() ? ResToolbar(IDR_MAINFRAME) : buttons);
+}
+
+void CMainFrame::SetToolbarButtons(std::vector<UINT> buttons)
+{
+    m_buttons = std::move(buttons);
+    m_toolBar->clear();
+    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
+    for (UINT id : m_buttons) {
+        if (id == ID_SEPARATOR) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = CMenuBuilder::MakeAction(id, ButtonTip(id), m_toolBar, onCommand);
+        action->setIcon(CommandIcon(id));
+        action->setToolTip(ButtonTip(id));
+        m_toolBar->addAction(action);
+    }
+    m_toolBar->addWidget(m_customizeButton);
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::ResetToolbar()
+{
+    SetToolbarButtons(ResToolbar(IDR_MAINFRAME));
+    m_toolBar->setVisible(true);
+}
+
+void CMainFrame::ToggleButton(UINT id)
+{
+    std::vector<UINT> buttons = m_buttons;
+    if (auto it = std::find(buttons.begin(), buttons.end(), id); it != buttons.end())
+        buttons.erase(it);
+    else {
+        // Back where the standard toolbar has it, when that place still exists.
+        const auto& standard = ResToolbar(IDR_MAINFRAME);
+        auto pos = std::find(standard.begin(), standard.end(), id);
+        std::size_t at = buttons.size();
+        if (pos != standard.end()) {
+            for (auto next = pos + 1; next != standard.end(); ++next) {
+                auto found = std::find(buttons.begin(), buttons.end(), *next);
+                if (*next != ID_SEPARATOR && found != buttons.end()) {
+                    at = std::size_t(found - buttons.begin());
+                    break;
+                }
+            }
+        }
+        buttons.insert(buttons.begin() + std::ptrdiff_t(at), id);
+    }
+    SetToolbarButtons(std::move(buttons));
+}
+
+void CMainFrame::FillToolbarQuickMenu(QMenu& menu)
+{
+    menu.clear();
+    QMenu* buttons = menu.addMenu(QStringLiteral("添加或删除按钮(&A)"));
+    for (UINT id : ResToolbar(IDR_MAINFRAME)) {
+        if (id == ID_SEPARATOR)
+            continue;
+        QAction* action = buttons->addAction(CommandIcon(id), ButtonTip(id));
+        action->setCheckable(true);
+        action->setChecked(std::find(m_buttons.begin(), m_buttons.end(), id) != m_buttons.end());
+        connect(action, &QAction::triggered, this, [this, id] { ToggleButton(id); });
+    }
+    buttons->addSeparator();
+    connect(buttons->addAction(QStringLiteral("重置工具栏(&R)")), &QAction::triggered, this,
+            [this] { ResetToolbar(); });
+    menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), &menu,
+                                            [this](UINT id) { OnCmdMsg(id); }));
+}
+
+std::vector<UINT> CMainFrame::CustomizableCommands()
+{
+    std::vector<UINT> ids;
+    const std::function<void(const std::vector<SMenuItem>&)> walk = [&](const auto& items) {
+        for (const SMenuItem& item : items) {
+            if (item.IsPopup())
+                walk(item.popup);
+            else if (!item.IsSeparator() && item.nID != ID_FILE_MRU_FILE1 &&
+                     item.nID != ID_VIEW_TOOLBAR &&
+                     std::find(ids.begin(), ids.end(), item.nID) == ids.end())
+                ids.push_back(item.nID);
+        }
+    };
+    walk(ResMenu(IDR_BriskTYPE));
+    return ids;
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_messagePane = new QLabel(Res(AFX_IDS_IDLEMESSAGE), bar);
+    m_messagePane->setObjectName(QStringLiteral("MessagePane"));
+    bar->addWidget(m_messagePane, 1);
+    const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    for (int i = 0; i < 3; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("Indicator%1").arg(ids[i]));
+        pane->setProperty("indicatorId", ids[i]);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRLW")) + 8);
+        bar->addPermanentWidget(pane);
+        m_indicators[i] = pane;
+    }
+}
+
+QString CMainFrame::IndicatorText(int index) const
+{
+    static const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    static const unsigned keys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
+    return LockKeys::IsOn(keys[index]) ? Res(ids[index]) : QString();
+}
+
+void CMainFrame::CreateDockingPanes()
+{
+    m_classView = new CClassView(this);
+    m_fileView = new CFileView(this);
+    m_outputPane = new COutputWnd(this);
+    m_propertiesPane = new CPropertiesWnd(this);
+    m_outputPane->setWindowIcon(PaneIcon(IDI_OUTPUT_WND_HC));
+
+    // The side panes run the full height; the output pane sits between them.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_fileView);
+    tabifyDockWidget(m_fileView, m_classView);
+    m_classView->raise();
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
+    addDockWidget(Qt::RightDockWidgetArea, m_propertiesPane);
+    resizeDocks({m_fileView, m_propertiesPane}, {200, 200}, Qt::Horizontal);
+    resizeDocks({m_outputPane}, {100}, Qt::Vertical);
+}
+
+QDockWidget* CMainFrame::PaneById(UINT id) const
+{
+    switch (id) {
+    case ID_VIEW_FILEVIEW: return m_fileView;
+    case ID_VIEW_CLASSVIEW: return m_classView;
+    case ID_VIEW_OUTPUTWND: return m_outputPane;
+    case ID_VIEW_PROPERTIESWND: return m_propertiesPane;
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::IdleUpdate()
+{
+    for (QAction* action : m_toolBar->actions()) {
+        const UINT id = CMenuBuilder::CommandOf(action);
+        if (!id)
+            continue;
+        CCmdUI ui(id, false);
+        UpdateCmdUI(ui);
+        action->setEnabled(ui.m_enabled.value_or(true));
+    }
+    for (int i = 0; i < 3; ++i)
+        m_indicators[i]->setText(IndicatorText(i));
+}
+
+void CMainFrame::ScheduleIdleUpdate()
+{
+    if (!m_idleTimer.isActive())
+        m_idleTimer.start();
+}
+
+// ---- Documents ----------------------------------------------------------------------------
+
+void CMainFrame::AddChildFrame(CMDIChildWndEx* frame)
+{
+    m_mdiArea->addSubWindow(frame);
+    frame->showMaximized();
+    ActivateChild(frame);
+    OnChildrenChanged();
+}
+
+CMDIChildWndEx* CMainFrame::ActiveChild() const
+{
+    if (!m_mdiArea)
+        return nullptr;
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    if (!active) {
+        // The area forgets its active window while the main window is inactive (a dialog
+        // is up, or the program has not been shown yet); the last one activated still counts.
+        active = m_mdiArea->currentSubWindow();
+    }
+    if (!active && m_lastActive && m_mdiArea->subWindowList().contains(m_lastActive.data()))
+        active = m_lastActive.data();
+    return dynamic_cast<CMDIChildWndEx*>(active);
+}
+
+std::vector<CMDIChildWndEx*> CMainFrame::ChildFrames() const
+{
+    std::vector<CMDIChildWndEx*> frames;
+    if (m_mdiArea)
+        for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+            if (auto* child = dynamic_cast<CMDIChildWndEx*>(sub))
+                frames.push_back(child);
+    return frames;
+}
+
+void CMainFrame::ActivateChild(CMDIChildWndEx* frame)
+{
+    m_lastActive = frame;
+    m_mdiArea->setActiveSubWindow(frame);
+    if (QWidget* view = frame->ViewWidget())
+        view->setFocus(Qt::OtherFocusReason);
+    OnChildrenChanged();
+}
+
+void CMainFrame::OnChildrenChanged()
+{
+    CMDIChildWndEx* child = ActiveChild();
+    const QString app = Res(IDR_MAINFRAME);
+    setWindowTitle(child ? child->windowTitle() + QStringLiteral(" - ") + app : app);
+    const bool wantDocumentMenus = !ChildFrames().empty();
+    if (wantDocumentMenus != m_bDocumentMenus)
+        ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+}
+
+// ---- Looks --------------------------------------------------------------------------------
+
+void CMainFrame::ApplyLook(UINT id)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_app.m_nLookId = id;
+    LookPalette::ApplyLookStyle(*qApp, this, int(id));
+    if (m_outputPane)
+        m_outputPane->ApplyListFont();
+    update();
+    m_app.WriteInt("ApplicationLook", int(id));
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::UpdateLookCommand(CCmdUI& ui) const { ui.SetRadio(ui.m_nID == m_app.m_nLookId); }
+
+// ---- Dialogs, panes, closing ----------------------------------------------------------------
+
+void CMainFrame::ShowWindowsDialog()
+{
+    CWindowsDialog dialog(*this);
+    dialog.exec();
+}
+
+void CMainFrame::ShowCustomizeDialog()
+{
+    if (!m_customizeDialog) {
+        auto* dialog = new CCustomizeDialog(*this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_customizeDialog = dialog;
+    }
+    m_customizeDialog->show();
+    m_customizeDialog->raise();
+    m_customizeDialog->activateWindow();
+}
+
+void CMainFrame::CyclePane(bool bForward)
+{
+    std::vector<QWidget*> panes;
+    if (CMDIChildWndEx* child = ActiveChild())
+        panes.push_back(child);
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(m_fileView), static_cast<QDockWidget*>(m_classView),
+                              static_cast<QDockWidget*>(m_outputPane),
+                              static_cast<QDockWidget*>(m_propertiesPane)})
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
+            panes.push_back(dock);
+    if (panes.empty())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    int current = -1;
+    for (int i = 0; i < int(panes.size()); ++i)
+        if (focus && (focus == panes[i] || panes[i]->isAncestorOf(focus)))
+            current = i;
+    const int n = int(panes.size());
+    const int next = current < 0 ? 0 : (current + (bForward ? 1 : n - 1)) % n;
+    QWidget* target = panes[next];
+    if (auto* child = dynamic_cast<CMDIChildWndEx*>(target)) {
+        ActivateChild(child);
+        return;
+    }
+    QWidget* body = static_cast<QDockWidget*>(target)->widget();
+    if (auto* tabs = qobject_cast<QTabWidget*>(body); tabs && tabs->currentWidget())
+        body = tabs->currentWidget();
+    body->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::SaveWorkspace()
+{
+    m_app.WriteString("WindowGeometry", saveGeometry().toBase64().toStdString());
+    m_app.WriteString("WindowState", saveState(kStateVersion).toBase64().toStdString());
+    QStringList ids;
+    for (UINT id : m_buttons)
+        ids << QString::number(id);
+    m_app.WriteString("ToolbarButtons", ids.join(QLatin1Char(',')).toStdString());
+}
+
+void CMainFrame::RestoreWorkspace()
+{
+    const std::string geometry = m_app.GetString("WindowGeometry");
+    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry))))
+        resize(1100, 720);
+    const std::string state = m_app.GetString("WindowState");
+    if (!state.empty())
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_app.SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    SaveWorkspace();
+    m_app.CloseAllDocuments();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    activateWindow();
+    DropFiles(*event->mimeData());
+}
+
+void CMainFrame::DropFiles(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    for (const QString& path : paths)
+        m_app.OpenDocumentFile(path.toStdString());
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/CCommandRouter.h"
+#include "platform/CCmdTarget.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+class CClassView;
+class CFileView;
+class CMDIChildWndEx;
+class COutputWnd;
+class CPropertiesWnd;
+class CWinAppEx;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMimeData;
+class QToolBar;
+class QToolButton;
+
+// The main window: menu bar (menu 128 without a document, 130 with one), the standard
+// toolbar, the status bar, the tabbed document area and the four docking panes. It routes
+// every command (focused view, its document, its frame, this frame, the application),
+// keeps menus and toolbar up to date, translates the keys of table 128 and carries the
+// application looks.
+class CMainFrame : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    // Reads the stored look ("ApplicationLook", 210 when none) into the application.
+    explicit CMainFrame(CWinAppEx& app);
+    ~CMainFrame() override;
+
+    // Builds bars, panes and menus, applies the look and restores the saved layout.
+    bool LoadFrame();
+
+    // ---- Commands -------------------------------------------------------------------
+    CCommandRouter MakeRouter() const;
+    // Runs a command through the routing order; false when no target knows it.
+    bool OnCmdMsg(UINT id);
+    void UpdateCmdUI(CCmdUI& ui) const;
+    // Table 128: true when the key was bound and its command ran.
+    bool TranslateAccelerator(unsigned vk, unsigned mods);
+
+    // ---- Documents ------------------------------------------------------------------
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    void AddChildFrame(CMDIChildWndEx* frame);
+    CMDIChildWndEx* ActiveChild() const;
+    std::vector<CMDIChildWndEx*> ChildFrames() const;
+    void ActivateChild(CMDIChildWndEx* frame);
+    // Retitles the window ("Brisk1 - Tarn C") and switches between menus 128 and 130.
+    void OnChildrenChanged();
+
+    // ---- Bars and panes -------------------------------------------------------------
+    QToolBar* StandardToolBar() const { return m_toolBar; }
+    QLabel* MessagePane() const { return m_messagePane; }
+    QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
+    COutputWnd& OutputPane() const { return *m_outputPane; }
+    CFileView& FileView() const { return *m_fileView; }
+    CClassView& ClassView() const { return *m_classView; }
+    CPropertiesWnd& PropertiesPane() const { return *m_propertiesPane; }
+    // The menus of the menu bar now, left to right.
+    std::vector<QMenu*> MenuBarMenus() const;
+    // Brings a menu's items up to date as if it were about to open.
+    void UpdateMenu(QMenu& menu);
+    // Brings toolbar buttons and status indicators up to date now; ScheduleIdleUpdate does
+    // it once the event queue is empty.
+    void IdleUpdate();
+    void ScheduleIdleUpdate();
+
+    // ---- Looks ----------------------------------------------------------------------
+    void ApplyLook(UINT id);
+    void UpdateLookCommand(CCmdUI& ui) const;
+
+    // ---- Toolbar buttons (customisation) --------------------------------------------
+    const std::vector<UINT>& ToolbarButtons() const { return m_buttons; }
+    void SetToolbarButtons(std::vector<UINT> buttons);
+    void ResetToolbar();
+    // Commands the customisation offers: every command of menu 130 that has a picture or
+    // a name, in menu order.
+    static std::vector<UINT> CustomizableCommands();
+
+    void ShowWindowsDialog();
+    void ShowCustomizeDialog();
+    // Focus to the next (previous) pane: the document, then the visible docking panes.
+    void CyclePane(bool bForward);
+
+    void SaveWorkspace();
+    // Opens the local files among dropped data, one document each.
+    void DropFiles(const QMimeData& data);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void CreateDockingPanes();
+    void RestoreWorkspace();
+    void RegisterCommands();
+    void OnMenuAboutToShow(QMenu& menu);
+    void FillRecentFiles(QMenu& menu, QAction& placeholder);
+    void FillBarsMenu(QMenu& menu);
+    void FillWindowList(QMenu& menu);
+    void FillToolbarQuickMenu(QMenu& menu);
+    void ToggleButton(UINT id);
+    QDockWidget* PaneById(UINT id) const;
+    void ShowMenus(const std::vector<QMenu*>& menus);
+    QString IndicatorText(int index) const;
+
+    CWinAppEx& m_app;
+    QMdiArea* m_mdiArea = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_customizeButton = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_indicators[3] = {};
+    CFileView* m_fileView = nullptr;
+    CClassView* m_classView = nullptr;
+    COutputWnd* m_outputPane = nullptr;
+    CPropertiesWnd* m_propertiesPane = nullptr;
+    std::vector<QMenu*> m_mainMenus;     // menu 128
+    std::vector<QMenu*> m_documentMenus; // menu 130
+    bool m_bDocumentMenus = false;
+    std::vector<UINT> m_buttons;
+    QTimer m_idleTimer;
+    QPointer<QDialog> m_customizeDialog;
+    QPointer<QMdiSubWindow> m_lastActive;
+    bool m_bLockKnown[3] = {};
+    bool m_bLockOn[3] = {};
+};

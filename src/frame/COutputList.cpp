@@ -1,0 +1,262 @@
+#include "frame/COutputList.h"
+
+#include "frame/COutputListModel.h"
+#include "platform/qt/CQtClipboard.h"
+#include "res/ResMenus.h"
+#include "res/ResourceIds.h"
+
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+QString ToQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Selects, deselects and toggles whole items: whatever rows a click, a key or a caller
+// names, every row of their items is taken.
+class CWholeItemSelection : public QItemSelectionModel {
+public:
+    CWholeItemSelection(COutputListModel* model, QObject* parent)
+        : QItemSelectionModel(model, parent), m_items(model)
+    {
+    }
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, SelectionFlags command) override
+    {
+        std::vector<std::pair<int, int>> spans;
+        for (const QItemSelectionRange& range : selection)
+            if (range.isValid())
+                spans.emplace_back(m_items->FirstRow(m_items->ItemOfRow(range.top())),
+                                   m_items->LastRow(m_items->ItemOfRow(range.bottom())));
+        std::sort(spans.begin(), spans.end());
+        QItemSelection whole;
+        for (size_t i = 0; i < spans.size();) {
+            auto [first, last] = spans[i];
+            // Overlapping spans become one, so that a toggle flips each row once.
+            for (++i; i < spans.size() && spans[i].first <= last + 1; ++i)
+                last = std::max(last, spans[i].second);
+            whole.append(QItemSelectionRange(m_items->index(first), m_items->index(last)));
+        }
+        QItemSelectionModel::select(whole, command);
+    }
+
+private:
+    COutputListModel* m_items;
+};
+
+} // namespace
+
+COutputList::COutputList(QWidget* parent, CClipboard* clipboard)
+    : QListView(parent), m_model(new COutputListModel(this)), m_clipboard(clipboard)
+{
+    if (!m_clipboard) {
+        m_systemClipboard = std::make_unique<CQtClipboard>();
+        m_clipboard = m_systemClipboard.get();
+    }
+    setModel(m_model);
+    const std::unique_ptr<QItemSelectionModel> rowSelection(selectionModel());
+    setSelectionModel(new CWholeItemSelection(m_model, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    UpdateRowSize();
+
+    OnCommandId(ID_EDIT_COPY, [this] { CopySelection(); });
+    OnUpdateId(ID_EDIT_COPY, [this](CCmdUI& ui) { ui.Enable(selectionModel()->hasSelection()); });
+    OnCommandId(ID_EDIT_CLEAR, [this] { Clear(); });
+    OnUpdateId(ID_EDIT_CLEAR, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
+    OnCommandId(ID_VIEW_OUTPUTWND, [this] { HidePane(); });
+}
+
+COutputList::~COutputList() = default;
+
+void COutputList::AddItem(std::string_view text) { AddItem(ToQString(text)); }
+
+void COutputList::AddItem(const QString& text)
+{
+    const int widest = MeasureLines(text);
+    if (widest > m_widestLine) {
+        m_widestLine = widest;
+        UpdateRowSize();
+    }
+    m_model->AddItem(text);
+}
+
+void COutputList::Clear()
+{
+    m_model->Clear();
+    m_widestLine = 0;
+    UpdateRowSize();
+}
+
+int COutputList::ItemCount() const { return m_model->ItemCount(); }
+
+QStringList COutputList::ItemTexts() const
+{
+    QStringList texts;
+    texts.reserve(ItemCount());
+    for (int item = 0; item < ItemCount(); ++item)
+        texts.push_back(m_model->ItemText(item));
+    return texts;
+}
+
+int COutputList::ItemLineCount(int item) const
+{
+    return m_model->LastRow(item) - m_model->FirstRow(item) + 1;
+}
+
+bool COutputList::IsItemSelected(int item) const
+{
+    return selectionModel()->isSelected(m_model->index(m_model->FirstRow(item)));
+}
+
+void COutputList::SelectItem(int item, bool select)
+{
+    const QItemSelection rows(m_model->index(m_model->FirstRow(item)),
+                              m_model->index(m_model->LastRow(item)));
+    selectionModel()->select(rows, select ? QItemSelectionModel::Select
+                                          : QItemSelectionModel::Deselect);
+}
+
+int COutputList::ItemAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? m_model->ItemOfRow(index.row()) : -1;
+}
+
+QString COutputList::SelectedText() const
+{
+    QStringList texts;
+    for (int item = 0; item < ItemCount(); ++item)
+        if (IsItemSelected(item))
+            texts.push_back(m_model->ItemText(item));
+    return texts.join(QLatin1Char('\n'));
+}
+
+void COutputList::CopySelection()
+{
+    if (!selectionModel()->hasSelection())
+        return;
+    m_clipboard->SetText(SelectedText().toStdString());
+}
+
+int COutputList::MeasureLines(const QString& text)
+{
+    if (m_charWidth.empty())
+        m_charWidth.assign(0x10000, -1);
+    const QFontMetrics metrics(font());
+    const auto widthOf = [&](QChar c) {
+        int& w = m_charWidth[c.unicode()];
+        if (w < 0)
+            w = c.isSurrogate() ? (c.isHighSurrogate() ? metrics.maxWidth() : 0)
+                                : metrics.horizontalAdvance(c);
+        return w;
+    };
+    const int tabStop = std::max(1, 8 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    int widest = 0;
+    int width = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            widest = std::max(widest, width);
+            width = 0;
+        } else if (c == QLatin1Char('\t')) {
+            width = (width / tabStop + 1) * tabStop;
+        } else if (c != QLatin1Char('\r')) {
+            width += widthOf(c);
+        }
+    }
+    return std::max(widest, width);
+}
+
+void COutputList::RemeasureAll()
+{
+    m_charWidth.clear();
+    m_widestLine = 0;
+    for (int item = 0; item < ItemCount(); ++item)
+        m_widestLine = std::max(m_widestLine, MeasureLines(m_model->ItemText(item)));
+    UpdateRowSize();
+}
+
+void COutputList::UpdateRowSize()
+{
+    const QFontMetrics metrics(font());
+    // Room for the item frame and for shaping that differs from the summed widths.
+    const int slack = 8 + metrics.averageCharWidth();
+    m_model->SetRowSize(QSize(m_widestLine + slack, metrics.height() + 2));
+}
+
+std::unique_ptr<QMenu> COutputList::CreateContextMenu()
+{
+    const std::vector<SMenuItem>& resource = ResMenu(IDR_OUTPUT_POPUP);
+    const SMenuItem* popup = resource.empty() ? nullptr : &resource.front();
+    auto menu = std::make_unique<QMenu>(popup ? ToQString(popup->text) : QString(), this);
+    if (!popup)
+        return menu;
+    for (const SMenuItem& entry : popup->popup) {
+        if (entry.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        const UINT id = entry.nID;
+        QAction* action = menu->addAction(ToQString(entry.text));
+        action->setData(id);
+        CCmdUI ui(id, true);
+        if (OnUpdateCommand(ui) && ui.m_enabled)
+            action->setEnabled(*ui.m_enabled);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    return menu;
+}
+
+void COutputList::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right-click on an item that is not selected makes it the selection, so that Copy
+    // takes what was clicked.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex hit = indexAt(event->pos());
+        if (hit.isValid() && !selectionModel()->isSelected(hit))
+            selectionModel()->setCurrentIndex(hit, QItemSelectionModel::ClearAndSelect);
+    }
+    setFocus(Qt::PopupFocusReason);
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+    event->accept();
+}
+
+void COutputList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void COutputList::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        RemeasureAll();
+}
+
+void COutputList::HidePane()
+{
+    QDockWidget* pane = nullptr;
+    for (QWidget* w = parentWidget(); w && !pane; w = w->parentWidget())
+        pane = qobject_cast<QDockWidget*>(w);
+    if (!pane)
+        return;
+    if (auto* frame = qobject_cast<QMainWindow*>(pane->parentWidget()))
+        frame->setFocus(Qt::OtherFocusReason);
+    pane->hide();
+}

@@ -1,0 +1,66 @@
+#include "frame/COutputListModel.h"
+
+void COutputListModel::AddItem(QString text)
+{
+    const int item = ItemCount();
+    std::vector<SRow> rows;
+    qsizetype begin = 0;
+    for (;;) {
+        const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'), begin);
+        const qsizetype end = lineBreak < 0 ? text.size() : lineBreak;
+        qsizetype length = end - begin;
+        if (length > 0 && text[end - 1] == QLatin1Char('\r'))
+            --length;
+        rows.push_back({item, begin, length});
+        // A final line break ends the last line; it does not start an empty one.
+        if (lineBreak < 0 || lineBreak == text.size() - 1)
+            break;
+        begin = lineBreak + 1;
+    }
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_items.push_back(std::move(text));
+    m_firstRow.push_back(first);
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
+void COutputListModel::Clear()
+{
+    beginResetModel();
+    m_items.clear();
+    m_firstRow.clear();
+    m_rows.clear();
+    endResetModel();
+}
+
+int COutputListModel::LastRow(int item) const
+{
+    return item + 1 < ItemCount() ? FirstRow(item + 1) - 1 : rowCount() - 1;
+}
+
+int COutputListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant COutputListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::SizeHintRole)
+        return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const SRow& row = m_rows[size_t(index.row())];
+    return m_items[size_t(row.item)].mid(row.begin, row.length);
+}
+
+void COutputListModel::SetRowSize(QSize size)
+{
+    if (size == m_rowSize)
+        return;
+    m_rowSize = size;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::SizeHintRole});
+}

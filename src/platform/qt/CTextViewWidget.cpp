@@ -1,0 +1,680 @@
+#include "platform/qt/CTextViewWidget.h"
+
+#include "editor/CCrystalTextView.h"
+#include "editor/Utf8Cells.h"
+#include "platform/VirtualKeys.h"
+#include "platform/qt/CQtCanvas.h"
+#include "platform/qt/CViewCursors.h"
+#include "platform/qt/QtKeyMap.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QRect ToQRect(const CRect& rc) { return QRect(rc.left, rc.top, rc.Width(), rc.Height()); }
+
+CPoint ToCPoint(const QPointF& p)
+{
+    // Floor, not round: a pixel position names the pixel the pointer is in.
+    return CPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
+// Text that a key press types: printable characters, or the line break of Return/Enter.
+// Other control characters (Escape, Ctrl combinations) are keys for the frame, not text.
+bool IsTypedText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text == QLatin1String("\r"))
+        return true;
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+}
+
+} // namespace
+
+CTextViewWidget::CTextViewWidget(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    // Both bars are always there; a bar whose content fits is greyed, not hidden, so the
+    // text never jumps when a line grows past the window.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    // Every paint covers every pixel it is asked for.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+
+    for (int nBar : {SB_HORZ, SB_VERT}) {
+        QScrollBar* bar = Bar(nBar);
+        bar->setRange(0, 0);
+        bar->setEnabled(false);
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, nBar](int action) { OnBarAction(nBar, action); });
+        connect(bar, &QAbstractSlider::sliderReleased, this,
+                [this, nBar] { OnBarReleased(nBar); });
+    }
+}
+
+CTextViewWidget::~CTextViewWidget() { DetachView(); }
+
+bool CTextViewWidget::AttachView(CCrystalTextView* pView)
+{
+    DetachView();
+    if (!pView)
+        return false;
+    if (pView->OnCreate(this) != 0)
+        return false;
+    m_pView = pView;
+    m_pView->OnInitialUpdate();
+    m_lastSize = viewport()->size();
+    m_pView->OnSize(m_lastSize.width(), m_lastSize.height());
+    if (hasFocus())
+        m_pView->OnSetFocus();
+    viewport()->update();
+    return true;
+}
+
+void CTextViewWidget::DetachView()
+{
+    if (!m_pView)
+        return;
+    CCrystalTextView* pView = m_pView;
+    pView->OnDestroy();
+    m_pView = nullptr;
+    for (auto& [id, timer] : m_timers)
+        timer.stop();
+    m_timers.clear();
+    m_bCaretShown = false;
+    m_blinkTimer.stop();
+    m_bCapture = false;
+    viewport()->update();
+}
+
+// ---- Window services ------------------------------------------------------------------
+
+CRect CTextViewWidget::GetClientRect() const
+{
+    const QSize s = viewport()->size();
+    return CRect(0, 0, s.width(), s.height());
+}
+
+CSize CTextViewWidget::MeasureFont(const SLogFont& font)
+{
+    const CQtFontCache::SFontEntry& e = m_fonts.Get(font);
+    return CSize(e.cxCell, e.cyCell);
+}
+
+void CTextViewWidget::InvalidateRect(const CRect* pRect, bool /*bErase*/)
+{
+    // Painting covers every pixel, so there is nothing to erase first.
+    if (pRect)
+        viewport()->update(ToQRect(*pRect));
+    else
+        viewport()->update();
+}
+
+void CTextViewWidget::ScrollWindow(int dx, int dy, const CRect* pScroll)
+{
+    // The caret's pixels must not travel with the text: repaint where it was drawn, both
+    // before and after the move.
+    InvalidateCaret();
+    if (pScroll)
+        viewport()->scroll(dx, dy, ToQRect(*pScroll));
+    else
+        viewport()->scroll(dx, dy);
+    InvalidateCaret();
+}
+
+void CTextViewWidget::UpdateWindow()
+{
+    // Qt paints the marked area on its next pass through the event loop, before later
+    // input is handled; forcing a synchronous repaint here would paint the screen twice
+    // while a bar is dragged.
+}
+
+QScrollBar* CTextViewWidget::Bar(int nBar) const
+{
+    return nBar == SB_VERT ? verticalScrollBar() : horizontalScrollBar();
+}
+
+bool CTextViewWidget::GetScrollInfo(int nBar, SScrollInfo& info)
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return false;
+    const SScrollInfo& si = m_bars[nBar];
+    const unsigned mask = info.fMask;
+    if (mask & SIF_RANGE) {
+        info.nMin = si.nMin;
+        info.nMax = si.nMax;
+    }
+    if (mask & SIF_PAGE)
+        info.nPage = si.nPage;
+    if (mask & SIF_POS)
+        info.nPos = si.nPos;
+    if (mask & SIF_TRACKPOS)
+        info.nTrackPos = Bar(nBar)->sliderPosition();
+    return true;
+}
+
+void CTextViewWidget::SetScrollInfo(int nBar, const SScrollInfo& info, bool /*bRedraw*/)
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return;
+    SScrollInfo& si = m_bars[nBar];
+    if (info.fMask & SIF_RANGE) {
+        si.nMin = info.nMin;
+        si.nMax = info.nMax;
+    }
+    if (info.fMask & SIF_PAGE)
+        si.nPage = info.nPage;
+    if (info.fMask & SIF_POS)
+        si.nPos = info.nPos;
+
+    // The platform's rules: the thumb goes from nMin to nMax - nPage + 1, and a bar whose
+    // page covers the whole range cannot scroll (kept visible but greyed).
+    const long long range = static_cast<long long>(si.nMax) - si.nMin + 1;
+    const long long page = si.nPage;
+    const int maxPos =
+        static_cast<int>(std::max<long long>(si.nMin, si.nMax - std::max(page, 1LL) + 1));
+    si.nPos = std::clamp(si.nPos, si.nMin, maxPos);
+    const bool bFits = range <= 0 || page >= range;
+
+    QScrollBar* bar = Bar(nBar);
+    bar->setRange(si.nMin, bFits ? si.nMin : maxPos);
+    bar->setPageStep(static_cast<int>(std::clamp(page, 1LL, 0x7FFFFFFFLL)));
+    bar->setSingleStep(1);
+    bar->setValue(bFits ? si.nMin : si.nPos);
+    bar->setEnabled(!bFits);
+}
+
+void CTextViewWidget::OnBarAction(int nBar, int action)
+{
+    int code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+    }
+    QScrollBar* bar = Bar(nBar);
+    SendScroll(nBar, code, bar->sliderPosition());
+    // The bar has already moved its thumb by its own idea of the action; the view's answer
+    // (set through SetScrollInfo) is where it stays.
+    bar->setSliderPosition(m_bars[nBar].nPos);
+}
+
+void CTextViewWidget::OnBarReleased(int nBar)
+{
+    SendScroll(nBar, SB_THUMBPOSITION, Bar(nBar)->sliderPosition());
+    SendScroll(nBar, SB_ENDSCROLL, 0);
+}
+
+void CTextViewWidget::SendScroll(int nBar, int nCode, int nPos)
+{
+    if (!m_pView)
+        return;
+    if (nBar == SB_VERT)
+        m_pView->OnVScroll(nCode, nPos);
+    else
+        m_pView->OnHScroll(nCode, nPos);
+}
+
+void CTextViewWidget::scrollContentsBy(int, int)
+{
+    // The view scrolls its own contents (ScrollWindow); the bars only report.
+}
+
+// ---- Caret ----------------------------------------------------------------------------
+
+void CTextViewWidget::InvalidateCaret()
+{
+    if (m_bCaretShown && !m_caretSize.isEmpty())
+        viewport()->update(CaretRect());
+}
+
+void CTextViewWidget::RestartBlink()
+{
+    m_bBlinkOn = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (m_bCaretShown && flash > 0)
+        m_blinkTimer.start(flash / 2, this);
+    else
+        m_blinkTimer.stop();
+}
+
+void CTextViewWidget::CreateSolidCaret(int cx, int cy)
+{
+    // A new caret starts hidden, as the platform's does.
+    InvalidateCaret();
+    m_bCaretShown = false;
+    m_blinkTimer.stop();
+    m_caretSize = QSize(std::max(cx, 0), std::max(cy, 0));
+}
+
+void CTextViewWidget::SetCaretPos(CPoint pt)
+{
+    InvalidateCaret();
+    m_caretPos = QPoint(pt.x, pt.y);
+    if (m_bCaretShown) {
+        RestartBlink();
+        InvalidateCaret();
+    }
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void CTextViewWidget::ShowCaret()
+{
+    m_bCaretShown = true;
+    RestartBlink();
+    InvalidateCaret();
+}
+
+void CTextViewWidget::HideCaret()
+{
+    InvalidateCaret();
+    m_bCaretShown = false;
+    m_blinkTimer.stop();
+}
+
+void CTextViewWidget::SetCaretGrey(bool bGrey)
+{
+    m_bCaretGrey = bGrey;
+    InvalidateCaret();
+}
+
+void CTextViewWidget::PaintCaret(QPainter& painter)
+{
+    if (!m_bCaretShown || !m_bBlinkOn || m_caretSize.isEmpty())
+        return;
+    // Inverted, like the platform's caret, so that it shows on any background; the drop
+    // point's caret inverts only half way, which makes it grey.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillRect(CaretRect(), m_bCaretGrey ? QColor(128, 128, 128) : QColor(Qt::white));
+    painter.restore();
+}
+
+// ---- Capture, timers, cursors, keys ---------------------------------------------------
+
+void CTextViewWidget::SetCapture()
+{
+    // While a button is held Qt already sends every move and the release to this widget,
+    // inside the window or not, which is all the view asks of a capture.
+    m_bCapture = true;
+}
+
+void CTextViewWidget::ReleaseCapture() { m_bCapture = false; }
+
+unsigned CTextViewWidget::SetTimer(unsigned nId, unsigned nElapse)
+{
+    if (nId == 0)
+        return 0;
+    m_timers[nId].start(static_cast<int>(std::max(nElapse, 1u)), this);
+    return nId;
+}
+
+void CTextViewWidget::KillTimer(unsigned nId)
+{
+    auto it = m_timers.find(nId);
+    if (it == m_timers.end())
+        return;
+    it->second.stop();
+    m_timers.erase(it);
+}
+
+bool CTextViewWidget::IsTimerRunning(unsigned nId) const
+{
+    auto it = m_timers.find(nId);
+    return it != m_timers.end() && it->second.isActive();
+}
+
+void CTextViewWidget::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() == m_blinkTimer.timerId()) {
+        m_bBlinkOn = !m_bBlinkOn;
+        viewport()->update(CaretRect());
+        return;
+    }
+    for (const auto& [id, timer] : m_timers) {
+        if (timer.timerId() == e->timerId()) {
+            if (m_pView)
+                m_pView->OnTimer(id);
+            return;
+        }
+    }
+    QAbstractScrollArea::timerEvent(e);
+}
+
+void CTextViewWidget::SetCursor(EViewCursor cursor)
+{
+    if (cursor == m_cursor)
+        return;
+    m_cursor = cursor;
+    switch (cursor) {
+    case EViewCursor::Arrow:
+        viewport()->setCursor(Qt::ArrowCursor);
+        break;
+    case EViewCursor::IBeam:
+        viewport()->setCursor(Qt::IBeamCursor);
+        break;
+    case EViewCursor::Margin:
+        if (!m_marginCursor)
+            m_marginCursor = MakeMarginCursor();
+        viewport()->setCursor(*m_marginCursor);
+        break;
+    }
+}
+
+CPoint CTextViewWidget::GetCursorPos() const
+{
+    // The last position a mouse event reported: the pointer cannot have moved since
+    // without one arriving here while the button is held, and it keeps the view's
+    // answers the same as the events it was given.
+    if (m_bMouseKnown)
+        return CPoint(m_lastMouse.x(), m_lastMouse.y());
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    return CPoint(p.x(), p.y());
+}
+
+bool CTextViewWidget::IsKeyDown(unsigned vk) const
+{
+    switch (vk) {
+    case VK_SHIFT: return m_mods & Qt::ShiftModifier;
+    case VK_CONTROL: return m_mods & Qt::ControlModifier;
+    case VK_MENU: return m_mods & Qt::AltModifier;
+    case VK_LBUTTON: return m_buttons & Qt::LeftButton;
+    case VK_RBUTTON: return m_buttons & Qt::RightButton;
+    default: return false;
+    }
+}
+
+void CTextViewWidget::NoteInput(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+{
+    m_mods = mods;
+    m_buttons = buttons;
+}
+
+void CTextViewWidget::NoteMouse(const QMouseEvent* e)
+{
+    NoteInput(e->modifiers(), e->buttons());
+    const CPoint p = ToCPoint(e->position());
+    m_lastMouse = QPoint(p.x, p.y);
+    m_bMouseKnown = true;
+}
+
+unsigned CTextViewWidget::MouseFlags() const
+{
+    unsigned flags = 0;
+    if (m_buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (m_buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (m_mods & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (m_mods & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// ---- Events ---------------------------------------------------------------------------
+
+bool CTextViewWidget::WantsKey(const QKeyEvent* e) const
+{
+    // Keys of the editor's table, and typing, belong to the view even where the frame has
+    // a shortcut for them.
+    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned mods = AccelModifiersOf(e->modifiers());
+    if (vk && m_pView && m_pView->m_hEditorAccel && m_pView->m_hEditorAccel->Translate(vk, mods))
+        return true;
+    return m_textInput && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text());
+}
+
+bool CTextViewWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (WantsKey(ke)) {
+            ke->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+bool CTextViewWidget::focusNextPrevChild(bool)
+{
+    // Tab and Shift+Tab are editor keys (indent), never a move to the next widget.
+    return false;
+}
+
+void CTextViewWidget::keyPressEvent(QKeyEvent* e)
+{
+    NoteInput(e->modifiers(), QGuiApplication::mouseButtons());
+    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned mods = AccelModifiersOf(e->modifiers());
+    if (m_pView && vk && m_pView->PreTranslateKey(vk, mods)) {
+        e->accept();
+        return;
+    }
+    // What the table did not take is typing, when someone listens for it; anything else
+    // goes on to the frame.
+    if (m_textInput && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text())) {
+        SendText(e->text());
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void CTextViewWidget::SendText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    m_textInput(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (m_preedit != e->preeditString()) {
+        m_preedit = e->preeditString();
+        viewport()->update();
+    }
+    // A commit is one insertion, however many characters it holds.
+    if (!e->commitString().isEmpty() && m_textInput)
+        SendText(e->commitString());
+    e->accept();
+}
+
+QVariant CTextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return QRect(CaretRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return m_pView ? CQtFontCache::MakeFont(m_pView->TextFont()) : font();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+        return QString();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void CTextViewWidget::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    if (m_pView)
+        m_pView->OnSetFocus();
+}
+
+void CTextViewWidget::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    if (!m_preedit.isEmpty()) {
+        m_preedit.clear();
+        viewport()->update();
+    }
+    if (m_pView)
+        m_pView->OnKillFocus();
+}
+
+void CTextViewWidget::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    // This comes for the frame and for the viewport; the view cares about the viewport.
+    const QSize size = viewport()->size();
+    if (size == m_lastSize)
+        return;
+    m_lastSize = size;
+    if (m_pView)
+        m_pView->OnSize(size.width(), size.height());
+}
+
+bool CTextViewWidget::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Enter && m_pView && !m_bCapture)
+        m_pView->OnSetCursor();
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+void CTextViewWidget::mousePressEvent(QMouseEvent* e)
+{
+    NoteMouse(e);
+    if (!m_pView)
+        return;
+    if (e->button() == Qt::LeftButton)
+        m_pView->OnLButtonDown(MouseFlags(), ToCPoint(e->position()));
+    else if (e->button() == Qt::RightButton)
+        m_pView->OnRButtonDown(MouseFlags(), ToCPoint(e->position()));
+}
+
+void CTextViewWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    NoteMouse(e);
+    if (!m_pView)
+        return;
+    // The cursor follows the pointer only while nothing holds the mouse, as the platform
+    // asks for it only then.
+    if (!m_bCapture)
+        m_pView->OnSetCursor();
+    m_pView->OnMouseMove(MouseFlags(), ToCPoint(e->position()));
+}
+
+void CTextViewWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    NoteMouse(e);
+    if (m_pView && e->button() == Qt::LeftButton)
+        m_pView->OnLButtonUp(MouseFlags(), ToCPoint(e->position()));
+}
+
+void CTextViewWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    NoteMouse(e);
+    if (!m_pView)
+        return;
+    if (e->button() == Qt::LeftButton)
+        m_pView->OnLButtonDblClk(MouseFlags(), ToCPoint(e->position()));
+    else if (e->button() == Qt::RightButton)
+        m_pView->OnRButtonDown(MouseFlags(), ToCPoint(e->position()));
+}
+
+void CTextViewWidget::wheelEvent(QWheelEvent* e)
+{
+    NoteInput(e->modifiers(), e->buttons());
+    if (!m_pView || (e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
+    // One notch (120) scrolls the system's number of lines; Shift turns it sideways.
+    QPoint delta = e->angleDelta();
+    if ((e->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
+        delta = QPoint(delta.y(), 0);
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    auto scroll = [&](int nBar, int& remainder, int d) {
+        remainder += d;
+        const int notches = remainder / 120;
+        remainder -= notches * 120;
+        const int code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+        for (int i = 0; i < std::abs(notches) * lines; ++i)
+            SendScroll(nBar, code, 0);
+    };
+    scroll(SB_VERT, m_wheelRemainderV, delta.y());
+    scroll(SB_HORZ, m_wheelRemainderH, delta.x());
+    e->accept();
+}
+
+void CTextViewWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_contextMenu) {
+        m_contextMenu(e->globalPos());
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+// ---- Painting -------------------------------------------------------------------------
+
+void CTextViewWidget::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(viewport());
+    const QRect r = e->rect();
+    if (!m_pView) {
+        painter.fillRect(r, palette().color(QPalette::Base));
+        return;
+    }
+    CQtCanvas canvas(painter, m_fonts, m_icons);
+    m_pView->OnDraw(canvas, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+    PaintPreedit(painter);
+    PaintCaret(painter);
+}
+
+void CTextViewWidget::PaintPreedit(QPainter& painter)
+{
+    if (m_preedit.isEmpty() || !m_pView || m_caretSize.isEmpty())
+        return;
+    // Text being composed shows at the caret on the view's grid, underlined, until the
+    // input method commits it.
+    const SLogFont& font = m_pView->TextFont();
+    const CQtFontCache::SFontEntry& entry = m_fonts.Get(font);
+    const QByteArray utf8 = m_preedit.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    CQtCanvas canvas(painter, m_fonts, m_icons);
+    const CRect client = GetClientRect();
+    const COLORREF crText = m_pView->ColorOfIndex(TCLR_NORMAL_TEXT);
+    canvas.DrawCells(m_caretPos.x(), m_caretPos.y(), entry.cxCell, entry.cyCell, text, font,
+                     crText, m_pView->ColorOfIndex(TCLR_TEXT_BACKGROUND), client);
+    int cells = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = utf8cells::DecodeAt(text, i);
+        cells += c.nCells;
+        i += static_cast<std::size_t>(c.nBytes);
+    }
+    painter.fillRect(m_caretPos.x(), m_caretPos.y() + entry.cyCell - 1, cells * entry.cxCell, 1,
+                     QColor(GetRValue(crText), GetGValue(crText), GetBValue(crText)));
+}

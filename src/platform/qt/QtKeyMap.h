@@ -1,0 +1,12 @@
+#pragma once
+
+// Qt keys in the language of accelerator tables: virtual keys and FSHIFT | FCONTROL | FALT.
+
+#include <Qt>
+
+class QKeyEvent;
+
+// The virtual key of a Qt key, 0 when it has none. Shifted digits of the usual PC layout
+// ('!' for Shift+1, ...) give their digit, as the key itself is the digit key.
+unsigned VirtualKeyOf(int qtKey, Qt::KeyboardModifiers mods);
+unsigned AccelModifiersOf(Qt::KeyboardModifiers mods);

@@ -1,0 +1,169 @@
+#include "buffer/CCrystalTextBuffer.h"
+#include "editor/CCrystalEditView.h"
+#include "platform/qt/CQtClipboard.h"
+#include "platform/qt/CTextViewWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+class CHostedEditView : public CCrystalEditView {
+public:
+    CCrystalTextBuffer* pBuffer = nullptr;
+    CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
+};
+
+std::string WithCrLf(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// An edit view in a real widget, offscreen: keys go in as Qt key events, text as the
+// keyboard and the input method deliver it.
+class EditViewWidgetTest : public ::testing::Test {
+protected:
+    CCrystalTextBuffer buf;
+    CHostedEditView view;
+    CTextViewWidget widget;
+    CQtClipboard clipboard;
+
+    void Open(std::string_view text)
+    {
+        buf.StartEmpty();
+        int l = 0, c = 0;
+        buf.RawInsert(nullptr, 0, 0, WithCrLf(text), l, c);
+        view.pBuffer = &buf;
+        widget.resize(640, 400);
+        ASSERT_TRUE(widget.AttachView(&view));
+        // WIRING: until the widget feeds an edit view by itself.
+        widget.SetTextInputHandler([this](std::string_view t) { view.OnCharText(t); });
+        view.SetClipboard(&clipboard);
+        widget.show();
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(&widget, &focusIn);
+    }
+    void TearDown() override { widget.DetachView(); }
+
+    // Sends a key press the way Qt delivers one; true when the widget used it.
+    bool Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(&widget, &press);
+        return press.isAccepted();
+    }
+    void Commit(const QString& text)
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(&widget, &commit);
+    }
+    void Select(CPoint from, CPoint to)
+    {
+        view.m_ptSelPivot = from;
+        view.m_ptCaret = to;
+        view.SelectRange(from, to);
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (int i = 0; i < buf.LineCount(); ++i) {
+            if (i)
+                out += '\n';
+            out += buf.LineView(i);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(EditViewWidgetTest, EditingKeysReachTheirCommandsThroughTheEditorTable)
+{
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;  // what Qt attaches to the key press
+        const char* before;
+        CPoint caret;
+        const char* after;
+        CPoint caretAfter;
+    };
+    const Case cases[] = {
+        {"Tab indents", Qt::Key_Tab, Qt::NoModifier, "\t", "ab", {1, 0}, "a\tb", {2, 0}},
+        {"Shift+Tab steps back", Qt::Key_Backtab, Qt::ShiftModifier, "", "    ab", {4, 0},
+         "    ab", {0, 0}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", "ab", {1, 0}, "b", {0, 0}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", "ab", {1, 0}, "a", {1, 0}},
+        {"Enter with auto-indent", Qt::Key_Return, Qt::NoModifier, "\r", "  ab", {3, 0},
+         "  a\n  b", {2, 1}},
+        {"Space is typed", Qt::Key_Space, Qt::NoModifier, " ", "ab", {1, 0}, "a b", {2, 0}},
+        {"a letter is typed", Qt::Key_X, Qt::NoModifier, "x", "ab", {1, 0}, "axb", {2, 0}},
+        {"Ctrl+Backspace does nothing", Qt::Key_Backspace, Qt::ControlModifier, "", "ab",
+         {1, 0}, "ab", {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.before);
+        Select(c.caret, c.caret);
+        EXPECT_TRUE(Key(c.key, c.mods, QString::fromUtf8(c.text)));
+        EXPECT_EQ(Text(), c.after);
+        EXPECT_EQ(view.Caret(), c.caretAfter);
+    }
+}
+
+TEST_F(EditViewWidgetTest, UndoRedoAndOverwriteKeys)
+{
+    Open("abc");
+    Select(CPoint(1, 0), CPoint(1, 0));
+    Key(Qt::Key_Insert);
+    EXPECT_TRUE(view.m_bOverwrite);
+    Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(Text(), "axc");
+    Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(Text(), "abc");
+    Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    EXPECT_EQ(Text(), "axc");
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Text(), "abc");
+}
+
+TEST_F(EditViewWidgetTest, AnInputMethodCommitIsOneInsertion)
+{
+    Open("ab");
+    Select(CPoint(1, 0), CPoint(1, 0));
+    Commit(QStringLiteral("中文输入"));
+    EXPECT_EQ(Text(), "a中文输入b");
+    EXPECT_EQ(view.Caret(), CPoint(13, 0));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(EditViewWidgetTest, CopyCutAndPasteUseTheSystemClipboard)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Open("abc\ndef");
+    Select(CPoint(1, 0), CPoint(2, 1));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text().toStdString(), "bc\r\nde");
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "af");
+
+    clipboard->setText(QStringLiteral("1\n二"));  // as another program would put it
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "a1\n二f");
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "a1\n二1\n二f");
+}

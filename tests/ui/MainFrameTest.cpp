@@ -1,0 +1,341 @@
+#include "ShellFixture.h"
+
+#include "frame/CClassView.h"
+#include "frame/CCustomizeDialog.h"
+#include "frame/CFileView.h"
+#include "frame/CMenuBuilder.h"
+#include "frame/COutputList.h"
+#include "frame/COutputWnd.h"
+#include "frame/CPropertiesWnd.h"
+#include "frame/CWindowsDialog.h"
+#include "platform/VirtualKeys.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+// One line per item: the pop-up path, the text and the command id ("-" for a separator).
+void Flatten(const QMenu& menu, const QString& path, QStringList& out)
+{
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            out << path + QStringLiteral("-");
+        else if (action->menu())
+            Flatten(*action->menu(), path + action->text() + QStringLiteral("/"), out);
+        else if (action->isVisible())
+            out << path + action->text() + QStringLiteral("=") + QString::number(CMenuBuilder::CommandOf(action));
+    }
+}
+
+QStringList MenuBarLines(const CMainFrame& frame)
+{
+    QStringList lines;
+    for (const QMenu* menu : frame.MenuBarMenus())
+        Flatten(*menu, menu->title() + QStringLiteral("/"), lines);
+    return lines;
+}
+
+const QStringList kFileMenu128 = {
+    "文件(&F)/新建(&N)\tCtrl+N=57600", "文件(&F)/打开(&O)...\tCtrl+O=57601", "文件(&F)/关闭(&C)=57602",
+    "文件(&F)/-", "文件(&F)/打印设置(&R)...=57606", "文件(&F)/-", "文件(&F)/最近的文件=57616",
+    "文件(&F)/-", "文件(&F)/退出(&X)=57665"};
+const QStringList kViewMenu = {
+    "视图(&V)/工具栏和停靠窗口(&T)/<占位符>=59392", "视图(&V)/状态栏(&S)=59393",
+    "视图(&V)/应用程序外观(&A)/Windows 2000(&2)=205", "视图(&V)/应用程序外观(&A)/Office XP(&X)=206",
+    "视图(&V)/应用程序外观(&A)/Windows XP(&W)=207", "视图(&V)/应用程序外观(&A)/Office 2003(&3)=208",
+    "视图(&V)/应用程序外观(&A)/Visual Studio 200&5=209", "视图(&V)/应用程序外观(&A)/Visual Studio 200&8=210",
+    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/蓝色样式(&B)=215",
+    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/黑色样式(&L)=216",
+    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/银色样式(&S)=217",
+    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/水绿色样式(&A)=218"};
+const QStringList kHelpMenu = {"帮助(&H)/关于 Tarn C(&A)...=57664"};
+
+QAction* FindAction(QMenu& menu, UINT id)
+{
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = FindAction(*sub, id))
+                return found;
+        } else if (action->isVisible() && CMenuBuilder::CommandOf(action) == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Updates a menu and its pop-ups as opening each would.
+void UpdateAll(CMainFrame& frame, QMenu& menu)
+{
+    frame.UpdateMenu(menu);
+    for (QAction* action : menu.actions())
+        if (action->menu())
+            UpdateAll(frame, *action->menu());
+}
+
+QMenu* TopMenu(const CMainFrame& frame, const QString& title)
+{
+    for (QMenu* menu : frame.MenuBarMenus())
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellTest, MenuBarsCarryEveryTextAndIdWithAndWithoutADocument)
+{
+    ASSERT_TRUE(Start());
+    const QStringList withDocument =
+        QStringList{"文件(&F)/新建(&N)\tCtrl+N=57600", "文件(&F)/打开(&O)...\tCtrl+O=57601",
+                    "文件(&F)/关闭(&C)=57602", "文件(&F)/保存(&S)\tCtrl+S=57603",
+                    "文件(&F)/另存为(&A)...=57604", "文件(&F)/-", "文件(&F)/打印(&P)...\tCtrl+P=57607",
+                    "文件(&F)/打印预览(&V)=57609", "文件(&F)/打印设置(&R)...=57606", "文件(&F)/-",
+                    "文件(&F)/最近的文件=57616", "文件(&F)/-", "文件(&F)/退出(&X)=57665",
+                    "编辑(&E)/撤消(&U)\tCtrl+Z=57643", "编辑(&E)/-", "编辑(&E)/剪切(&T)\tCtrl+X=57635",
+                    "编辑(&E)/复制(&C)\tCtrl+C=57634", "编辑(&E)/粘贴(&P)\tCtrl+V=57637",
+                    "编辑(&E)/全选(&L)\tCtrl+A=57642", "编辑(&E)/-", "编辑(&E)/查找(&F)...\tCtrl+F=57636",
+                    "编辑(&E)/查找下一个(&I)\tF3=57640", "编辑(&E)/替换(&E)\tCtrl+H=57641"} +
+        kViewMenu + QStringList{"窗口(&W)/新建窗口(&N)=57648"} + kHelpMenu +
+        QStringList{"生成(&B)/编译(&U)\tF5=32773", "生成(&B)/运行(&R)\tF6=32772"};
+    EXPECT_EQ(MenuBarLines(Frame()), withDocument);
+
+    Run(ID_FILE_CLOSE);
+    Settle();
+    EXPECT_EQ(MenuBarLines(Frame()), kFileMenu128 + kViewMenu + kHelpMenu);
+}
+
+TEST_F(ShellTest, OpenedMenusFillInRecentFilesToolbarsAndWindows)
+{
+    const std::string a = WriteFile(QStringLiteral("a.c"), "int a;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(a)}));
+    QMenu* file = TopMenu(Frame(), QStringLiteral("文件(&F)"));
+    emit file->aboutToShow();
+    QAction* recent = FindAction(*file, ID_FILE_MRU_FILE1);
+    ASSERT_TRUE(recent);
+    EXPECT_TRUE(recent->isEnabled());
+    EXPECT_EQ(recent->text().toStdString(), "&1 " + CRecentFileList::AbbreviateName(a, 30));
+
+    QMenu* view = TopMenu(Frame(), QStringLiteral("视图(&V)"));
+    QMenu* bars = nullptr;
+    for (QAction* action : view->actions())
+        if (action->menu() && action->text() == QStringLiteral("工具栏和停靠窗口(&T)"))
+            bars = action->menu();
+    ASSERT_TRUE(bars);
+    emit bars->aboutToShow();
+    QStringList lines;
+    Flatten(*bars, {}, lines);
+    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150", "-",
+                                  "自定义...=126"}));
+    EXPECT_TRUE(FindAction(*bars, ID_VIEW_OUTPUTWND)->isChecked());
+
+    QMenu* window = TopMenu(Frame(), QStringLiteral("窗口(&W)"));
+    emit window->aboutToShow();
+    lines.clear();
+    Flatten(*window, {}, lines);
+    EXPECT_EQ(lines, (QStringList{"新建窗口(&N)=57648", "-", "&1 a.c=65280", "窗口(&W)...=131"}));
+    EXPECT_TRUE(FindAction(*window, AFX_IDM_FIRST_MDICHILD)->isChecked());
+}
+
+TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
+{
+    ASSERT_TRUE(Start());
+    QStringList buttons;
+    for (QAction* action : Frame().StandardToolBar()->actions()) {
+        if (action->isSeparator())
+            buttons << "-";
+        else if (const UINT id = CMenuBuilder::CommandOf(action)) {
+            buttons << QString::number(id) + ":" + action->toolTip();
+            EXPECT_FALSE(action->icon().isNull()) << id;
+        }
+    }
+    EXPECT_EQ(buttons, (QStringList{"57600:新建", "57601:打开", "57603:保存", "-", "57635:剪切", "57634:复制",
+                                    "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C"}));
+    EXPECT_EQ(Frame().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
+
+    EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("就绪"));
+    QStringList indicators;
+    for (int i = 0; i < 3; ++i)
+        indicators << Frame().IndicatorPane(i)->property("indicatorId").toString();
+    EXPECT_EQ(indicators, (QStringList{"59137", "59138", "59139"}));
+
+    struct SPane {
+        QDockWidget* dock;
+        QString caption;
+        Qt::DockWidgetArea area;
+    };
+    const SPane expected[] = {
+        {&Frame().ClassView(), QStringLiteral("类视图"), Qt::LeftDockWidgetArea},
+        {&Frame().FileView(), QStringLiteral("文件视图"), Qt::LeftDockWidgetArea},
+        {&Frame().OutputPane(), QStringLiteral("输出"), Qt::BottomDockWidgetArea},
+        {&Frame().PropertiesPane(), QStringLiteral("属性"), Qt::RightDockWidgetArea},
+    };
+    for (const SPane& pane : expected) {
+        EXPECT_EQ(pane.dock->windowTitle(), pane.caption);
+        EXPECT_EQ(Frame().dockWidgetArea(pane.dock), pane.area) << pane.caption.toStdString();
+    }
+    EXPECT_EQ(Frame().tabifiedDockWidgets(&Frame().FileView()), QList<QDockWidget*>{&Frame().ClassView()});
+    EXPECT_EQ(Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
+    EXPECT_TRUE(Frame().MdiArea()->tabsClosable());
+}
+
+TEST_F(ShellTest, LookCommandsMoveTheRadioMarkAndAreRemembered)
+{
+    ASSERT_TRUE(Start());
+    QMenu* view = TopMenu(Frame(), QStringLiteral("视图(&V)"));
+    const auto marked = [&] {
+        UpdateAll(Frame(), *view);
+        std::vector<UINT> ids;
+        for (UINT id = ID_VIEW_APPLOOK_WIN_2000; id <= ID_VIEW_APPLOOK_OFF_2007_AQUA; ++id)
+            if (QAction* action = FindAction(*view, id); action && action->isChecked())
+                ids.push_back(id);
+        return ids;
+    };
+    EXPECT_EQ(m_app->m_nLookId, ID_VIEW_APPLOOK_VS_2008);
+    EXPECT_EQ(marked(), std::vector<UINT>{ID_VIEW_APPLOOK_VS_2008});
+    ASSERT_TRUE(FindAction(*view, ID_VIEW_APPLOOK_VS_2008)->actionGroup());
+
+    Run(ID_VIEW_APPLOOK_OFF_2007_SILVER);
+    EXPECT_EQ(marked(), std::vector<UINT>{ID_VIEW_APPLOOK_OFF_2007_SILVER});
+    EXPECT_EQ(m_profile->GetProfileInt("Workspace", "ApplicationLook", 0), 217);
+    EXPECT_EQ(Frame().OutputPane().CompileList()->font(), QApplication::font())
+        << "the lists take the regular font again";
+
+    // A stored value without a menu item marks nothing.
+    Run(212);
+    EXPECT_TRUE(marked().empty());
+    Run(ID_VIEW_APPLOOK_OFF_2007_AQUA);
+
+    Stop();
+    ASSERT_TRUE(Start());
+    view = TopMenu(Frame(), QStringLiteral("视图(&V)"));
+    EXPECT_EQ(m_app->m_nLookId, ID_VIEW_APPLOOK_OFF_2007_AQUA);
+    EXPECT_EQ(marked(), std::vector<UINT>{ID_VIEW_APPLOOK_OFF_2007_AQUA});
+}
+
+TEST_F(ShellTest, CommandsWithoutAHandlerAreDisabledAndKeysFollowTable128)
+{
+    ASSERT_TRUE(Start());
+    struct SCase {
+        UINT id;
+        bool enabledWithDocument;
+        bool enabledWithout;
+    };
+    const SCase cases[] = {
+        {ID_COMPILE, true, false},        // the document window's command
+        {ID_FILE_SAVE, true, false},      // the document's
+        {ID_WINDOW_NEW, true, true},      // the application's (acts only with a document)
+        {ID_VIEW_CUSTOMIZE, true, true},  // the main frame's
+        {ID_APP_ABOUT, true, true},       // the application's
+        {ID_EDIT_REPLACE + 1000, false, false},
+    };
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        Frame().UpdateCmdUI(ui);
+        return ui.m_enabled.value_or(true);
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(enabled(c.id), c.enabledWithDocument) << c.id;
+    Run(ID_FILE_CLOSE);
+    Settle();
+    for (const SCase& c : cases)
+        EXPECT_EQ(enabled(c.id), c.enabledWithout) << c.id;
+
+    // F5 is bound to nothing; F6 is the next pane and never Run.
+    EXPECT_FALSE(Frame().TranslateAccelerator(VK_F5, 0));
+    const std::size_t runItems = Frame().OutputPane().RunList()->count();
+    EXPECT_TRUE(Frame().TranslateAccelerator(VK_F6, 0));
+    EXPECT_EQ(std::size_t(Frame().OutputPane().RunList()->count()), runItems);
+
+    // About works with and without a document.
+    Run(ID_APP_ABOUT);
+    Run(ID_FILE_NEW);
+    Run(ID_APP_ABOUT);
+    EXPECT_EQ(m_dialogs, (std::vector<std::string>{"关于 Tarn C", "关于 Tarn C"}));
+}
+
+TEST_F(ShellTest, KeysTheViewLeavesReachTheFrameTable)
+{
+    ASSERT_TRUE(Start());
+    auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    ASSERT_TRUE(frame);
+    QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    QApplication::sendEvent(frame->ViewWidget(), &ctrlN);
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_EQ(m_app->Documents().back()->GetTitle(), "Brisk2");
+}
+
+TEST_F(ShellTest, NextPaneCyclesFromTheDocumentThroughTheVisiblePanes)
+{
+    ASSERT_TRUE(Start());
+    Frame().show();
+    QApplication::setActiveWindow(&Frame());
+    Frame().ActiveChild()->ViewWidget()->setFocus();
+    QApplication::processEvents();
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 4; ++i) {
+        Frame().CyclePane(true);
+        QApplication::processEvents();
+        visited.push_back(QApplication::focusWidget());
+    }
+    ASSERT_TRUE(visited[0]);
+    EXPECT_TRUE(Frame().ClassView().isAncestorOf(visited[0]));
+    EXPECT_TRUE(Frame().OutputPane().isAncestorOf(visited[1]));
+    EXPECT_TRUE(Frame().PropertiesPane().isAncestorOf(visited[2]));
+    EXPECT_EQ(visited[3], Frame().ActiveChild()->ViewWidget());
+    Frame().CyclePane(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame().PropertiesPane().isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(ShellTest, CustomizationAddsRemovesAndResetsButtonsAndKeepsThem)
+{
+    ASSERT_TRUE(Start());
+    int standard = 0;
+    {
+        CCustomizeDialog dialog(Frame());
+        standard = dialog.ButtonList()->count();
+        dialog.ButtonList()->setCurrentRow(0);
+        dialog.RemoveSelectedButton();
+        EXPECT_EQ(Frame().ToolbarButtons().front(), ID_FILE_OPEN);
+        dialog.CommandList()->setCurrentRow(0);
+        dialog.ButtonList()->setCurrentRow(-1);
+        dialog.AddSelectedCommand();
+        EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+        dialog.BarList()->item(0)->setCheckState(Qt::Unchecked);
+        EXPECT_TRUE(Frame().StandardToolBar()->isHidden());
+    }
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+    CCustomizeDialog again(Frame());
+    again.ResetAll();
+    EXPECT_EQ(again.ButtonList()->count(), standard);
+    EXPECT_FALSE(Frame().StandardToolBar()->isHidden());
+}
+
+TEST_F(ShellTest, WindowListActivatesAndClosesWindows)
+{
+    ASSERT_TRUE(Start());
+    Run(ID_FILE_NEW);
+    CWindowsDialog dialog(Frame());
+    ASSERT_EQ(dialog.List()->count(), 2);
+    EXPECT_EQ(dialog.List()->item(0)->text(), QStringLiteral("Brisk1"));
+    dialog.List()->item(1)->setSelected(false);
+    dialog.List()->item(0)->setSelected(true);
+    dialog.ActivateSelected();
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "Brisk1");
+    dialog.List()->item(0)->setSelected(true);
+    dialog.CloseSelected();
+    Settle();
+    EXPECT_EQ(dialog.List()->count(), 1);
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+}

@@ -1,0 +1,115 @@
+#include "platform/qt/CQtClipboard.h"
+#include "platform/qt/CQtProfile.h"
+#include "platform/qt/CQtPromptService.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+} // namespace
+
+TEST(QtProfile, ValuesSurviveAFreshProfileUnderTheApplicationsKey)
+{
+    {
+        CQtProfile profile;
+        // The test program points every settings path at a temporary folder.
+        EXPECT_TRUE(profile.Settings().fileName().contains(
+            Q("Local AppWizard-Generated Applications/Brisk")));
+        profile.WriteProfileInt("Workspace", "ApplicationLook", 217);
+        profile.WriteProfileString("Recent File List", "File1", "/tmp/路径 with spaces/a.c");
+        profile.WriteProfileString("CrystalEdit\\Find", "FindWhat", "x = \"y\";\\n");
+        profile.Flush();
+    }
+    CQtProfile again;
+    EXPECT_EQ(again.GetProfileInt("Workspace", "ApplicationLook", 210), 217);
+    EXPECT_EQ(again.GetProfileString("Recent File List", "File1"), "/tmp/路径 with spaces/a.c");
+    EXPECT_EQ(again.GetProfileString("CrystalEdit\\Find", "FindWhat"), "x = \"y\";\\n");
+    // A backslash in a section is a level of nesting, as in the settings of earlier versions.
+    EXPECT_TRUE(again.Settings().childGroups().contains(Q("CrystalEdit")));
+    EXPECT_EQ(again.Settings().value(Q("CrystalEdit/Find/FindWhat")).toString(), Q("x = \"y\";\\n"));
+}
+
+TEST(QtProfile, MissingOrMalformedValuesGiveTheDefault)
+{
+    QTemporaryDir dir;
+    CQtProfile profile(dir.filePath(Q("brisk.ini")));
+    EXPECT_EQ(profile.GetProfileInt("Nowhere", "Nothing", 42), 42);
+    EXPECT_EQ(profile.GetProfileString("Nowhere", "Nothing", "dflt"), "dflt");
+    profile.WriteProfileString("CrystalEdit\\PageSetup", "Left", "ten");
+    EXPECT_EQ(profile.GetProfileInt("CrystalEdit\\PageSetup", "Left", 7), 7);
+    profile.WriteProfileString("CrystalEdit\\PageSetup", "Top", " -15 ");
+    EXPECT_EQ(profile.GetProfileInt("CrystalEdit\\PageSetup", "Top", 7), -15);
+    profile.WriteProfileInt("", "TopLevel", 3);
+    EXPECT_EQ(profile.GetProfileInt("", "TopLevel", 0), 3);
+    EXPECT_EQ(CQtProfile::KeyFor("A\\B\\", "c"), Q("A/B/c"));
+}
+
+TEST(QtClipboard, TextRoundTripsAsUtf8)
+{
+    CQtClipboard clipboard;
+    const std::string text = "int 主函数(void)\r\n{\treturn 0; }";
+    ASSERT_TRUE(clipboard.SetText(text));
+    EXPECT_TRUE(clipboard.HasText());
+    std::string back;
+    ASSERT_TRUE(clipboard.GetText(back));
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
+}
+
+TEST(QtPromptService, MessageBoxButtonsIconsAndAnswersFollowTheStyle)
+{
+    struct Case {
+        unsigned type;
+        QMessageBox::Icon icon;
+        std::vector<const char*> buttons; // in order, first is the default
+        std::vector<int> answers;
+        int closedAnswer; // Esc or the window's close button
+    };
+    const std::vector<Case> cases{
+        {MB_OK, QMessageBox::NoIcon, {"确定"}, {IDOK}, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning, {"确定"}, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONINFORMATION, QMessageBox::Information, {"确定", "取消"},
+         {IDOK, IDCANCEL}, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Question, {"是(&Y)", "否(&N)", "取消"},
+         {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {MB_YESNO | MB_ICONSTOP, QMessageBox::Critical, {"是(&Y)", "否(&N)"}, {IDYES, IDNO}, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        for (size_t pressed = 0; pressed < c.buttons.size(); ++pressed) {
+            const auto box = CQtPromptService::CreateMessageBox("<b>not bold</b>", "", c.type, nullptr);
+            EXPECT_EQ(box->windowTitle(), Q("Brisk"));
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->icon(), c.icon);
+            const QList<QAbstractButton*> buttons = box->buttons();
+            ASSERT_EQ(buttons.size(), qsizetype(c.buttons.size()));
+            QStringList texts;
+            for (QAbstractButton* b : buttons)
+                texts.push_back(b->text());
+            for (const char* expected : c.buttons)
+                EXPECT_TRUE(texts.contains(Q(expected))) << expected;
+            EXPECT_EQ(box->defaultButton()->text(), Q(c.buttons.front()));
+            EXPECT_EQ(CQtPromptService::AnswerOf(*box, c.type), c.closedAnswer);
+            for (QAbstractButton* b : buttons)
+                if (b->text() == Q(c.buttons[pressed]))
+                    b->click();
+            EXPECT_EQ(CQtPromptService::AnswerOf(*box, c.type), c.answers[pressed]);
+        }
+    }
+    const auto captioned = CQtPromptService::CreateMessageBox("t", "Tarn C", MB_OK, nullptr);
+    EXPECT_EQ(captioned->windowTitle(), Q("Tarn C"));
+}
+
+TEST(QtPromptService, SaveDialogAppendsTheFiltersExtension)
+{
+    EXPECT_EQ(CQtPromptService::DefaultSuffix("Brisk Files (*.c)"), Q("c"));
+    EXPECT_EQ(CQtPromptService::DefaultSuffix("All Files (*.*)"), QString());
+    EXPECT_EQ(CQtPromptService::DefaultSuffix(""), QString());
+}

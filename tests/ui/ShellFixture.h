@@ -1,0 +1,94 @@
+#pragma once
+
+// A started Tarn C inside the test process: settings in a temporary INI file, prompts
+// answered by a script, no splash delay and no modal dialog ever waiting for a user.
+
+#include "app/CBriskApp.h"
+#include "app/CBriskDoc.h"
+#include "build/CChildFrame.h"
+#include "frame/CMainFrame.h"
+#include "platform/qt/CQtProcessRunner.h"
+#include "platform/qt/CQtProfile.h"
+#include "support/FakePromptService.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+
+    // Starts the program with the given arguments; the result of the start-up.
+    bool Start(const QStringList& arguments = {})
+    {
+        Stop();
+        m_profile = std::make_unique<CQtProfile>(IniPath());
+        m_app = std::make_unique<CBriskApp>(*m_profile, m_prompts, m_runner);
+        m_app->SetDialogRunner([this](QDialog& dialog) {
+            m_dialogs.push_back(dialog.windowTitle().toStdString());
+            return int(QDialog::Accepted);
+        });
+        SStartupOptions options;
+        options.splashDelayMs = 0;
+        return m_app->InitInstance(arguments, options);
+    }
+
+    // Ends the program as a crash would: no questions; settings written.
+    void Stop()
+    {
+        m_app.reset();
+        if (m_profile)
+            m_profile->Flush();
+        m_profile.reset();
+    }
+
+    QString IniPath() const { return m_dir.filePath(QStringLiteral("Brisk.ini")); }
+    std::string TempPath(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+
+    std::string WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return file.fileName().toStdString();
+    }
+    static QByteArray ReadFile(const std::string& path)
+    {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    CMainFrame& Frame() { return *m_app->GetMainWnd(); }
+    CBriskDoc* ActiveDoc()
+    {
+        CMDIChildWndEx* child = Frame().ActiveChild();
+        return child ? dynamic_cast<CBriskDoc*>(child->GetActiveDocument()) : nullptr;
+    }
+    bool Run(UINT id) { return Frame().OnCmdMsg(id); }
+    // Types into a document's buffer as an edit would.
+    static void Edit(CBriskDoc& doc, const char* text)
+    {
+        int line = 0, ch = 0;
+        doc.m_textBuffer.EditInsert(nullptr, 0, 0, text, line, ch);
+    }
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        m_app->FlushClosed();
+    }
+
+    QTemporaryDir m_dir;
+    FakePromptService m_prompts;
+    CQtProcessRunner m_runner;
+    std::unique_ptr<CQtProfile> m_profile;
+    std::unique_ptr<CBriskApp> m_app;
+    std::vector<std::string> m_dialogs;
+};

@@ -1,0 +1,94 @@
+#include "ShellFixture.h"
+
+#include "app/Splash.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+
+TEST_F(ShellTest, SplashComesFirstAndTheWindowShowsOnlyAfterIt)
+{
+    m_profile = std::make_unique<CQtProfile>(IniPath());
+    m_app = std::make_unique<CBriskApp>(*m_profile, m_prompts, m_runner);
+    bool splashSeen = false;
+    SStartupOptions options;
+    options.splashDelayMs = 0;
+    options.onSplashShown = [&](Splash& splash) {
+        splashSeen = splash.isVisible();
+        EXPECT_EQ(m_app->GetMainWnd(), nullptr) << "no main window while the splash is up";
+    };
+    bool createdHidden = false;
+    options.onMainFrameCreated = [&](QWidget& frame) { createdHidden = !frame.isVisible(); };
+    ASSERT_TRUE(m_app->InitInstance({}, options));
+    EXPECT_TRUE(splashSeen);
+    EXPECT_TRUE(createdHidden);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Splash().DelayMs(), 3000);
+
+    // The context menus are registered by name.
+    const auto& menus = m_app->GetContextMenuManager().Menus();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0], (std::pair<std::string, UINT>{"编辑", IDR_POPUP_EDIT}));
+    EXPECT_EQ(menus[1], (std::pair<std::string, UINT>{"资源管理器", IDR_EXPLORER}));
+}
+
+TEST_F(ShellTest, CommandLineOpensTheFileOrEndsWhenItCannot)
+{
+    const std::string path = WriteFile(QStringLiteral("hello.c"), "int main(void)\r\n{\r\n}\r\n");
+    ASSERT_TRUE(Start({QStringLiteral("-someswitch"), QString::fromStdString(path)}));
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "hello.c");
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineCount(), 4);
+
+    EXPECT_FALSE(Start({QString::fromStdString(TempPath(QStringLiteral("gone.c")))}));
+    ASSERT_EQ(m_prompts.boxes.size(), 1u);
+    EXPECT_EQ(m_prompts.boxes[0].caption, "Brisk");
+    EXPECT_NE(m_prompts.boxes[0].text.find("无法打开文件"), std::string::npos);
+    EXPECT_FALSE(m_app->GetMainWnd()->isVisible());
+}
+
+TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
+{
+    ASSERT_TRUE(Start());
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 5; ++i)
+        paths.push_back(WriteFile(QStringLiteral("f%1.c").arg(i), "x"));
+    for (const std::string& path : paths)
+        ASSERT_TRUE(m_app->OpenDocument(path));
+    m_app->OpenDocument(paths[2]); // already open: activated, moves nothing
+    const std::vector<std::string> expected{paths[4], paths[3], paths[2], paths[1]};
+    EXPECT_EQ(m_app->RecentFiles().Entries(), expected);
+
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->RecentFiles().Entries(), expected);
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), paths[4]);
+
+    // An entry whose file is gone leaves the list when chosen.
+    QFile::remove(QString::fromStdString(paths[3]));
+    Run(ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ(m_app->RecentFiles().Entries(), (std::vector<std::string>{paths[4], paths[2], paths[1]}));
+    Run(ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "f2.c");
+}
+
+TEST(RecentFileNames, AreShortenedToThirtyCharactersKeepingTheName)
+{
+    struct SCase {
+        const char* path;
+        const char* shown;
+    };
+    const SCase cases[] = {
+        {"/home/ana/a.c", "/home/ana/a.c"},
+        {"/home/ana/projects/course/week3/hello.c", "/.../course/week3/hello.c"},
+        {"/home/ana/projects/course/week3/a_really_long_name_x.c", "/.../a_really_long_name_x.c"},
+        {"/home/ana/projects/thirty_one_chars_long_name.c", "thirty_one_chars_long_name.c"},
+        {"/home/student/用户/课程/第三周/练习/程序设计/你好世界.c", "/.../用户/课程/第三周/练习/程序设计/你好世界.c"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CRecentFileList::AbbreviateName(c.path, 30), c.shown) << c.path;
+
+    CRecentFileList list("Recent File List", "File%d", 4, 30);
+    list.Add("/work/a&b.c");
+    list.Add("/elsewhere/x.c");
+    EXPECT_EQ(list.MenuTexts("/work"), (std::vector<std::string>{"&1 /elsewhere/x.c", "&2 a&&b.c"}));
+}
