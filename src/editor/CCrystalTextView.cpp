@@ -48,6 +48,7 @@ CCrystalTextView::CCrystalTextView()
     OnCommandId(ID_SCROLL_ONE_DOWN, [this] { ScrollOneLineDown(); });
     OnCommandId(ID_EDIT_SELECT_ALL, [this] { SelectWholeText(); });
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
+    RegisterClipboardCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class CClipboard;
 class CCrystalTextBuffer;
 class CUpdateContext;
 
@@ -93,13 +94,21 @@ public:
     std::string_view LineView(int nLine) const;
 
     // ---- Clipboard and drag source ----------------------------------------------------
-    // The text view itself has no clipboard: these answer "nothing" until a view that
-    // copies and drags text overrides them.
-    virtual bool ClipboardHasText() { return false; }
-    virtual bool CopyTextToClipboard(std::string_view text) { return false; }
-    virtual bool ReadTextFromClipboard(std::string& text) { return false; }
-    virtual int AllowedDragEffects() { return DROPEFFECT_COPY; }
-    virtual void DragFinished(int nEffect) {}
+    // The system clipboard the view copies to and pastes from; without one, nothing is
+    // copied and nothing can be pasted.
+    void SetClipboard(CClipboard* pClipboard) { m_pClipboard = pClipboard; }
+    virtual bool ClipboardHasText();
+    // Replaces the clipboard's content with text; false for an empty text or a refusal.
+    virtual bool CopyTextToClipboard(std::string_view text);
+    // The clipboard's text with its line breaks as the buffer knows them; text is left
+    // untouched on failure.
+    virtual bool ReadTextFromClipboard(std::string& text);
+    // The selected text for a drag, remembering its range in m_ptDragFrom / m_ptDragTo;
+    // false when nothing is selected.
+    virtual bool BuildDragData(std::string& text);
+    virtual int AllowedDragEffects();
+    virtual void DragFinished(int nEffect);
+    void OnEditCopy();
 
     // ---- Layout ---------------------------------------------------------------------
     int MarginWidth() const { return m_bShowMargin ? 60 : 1; }
@@ -187,9 +196,9 @@ public:
     static constexpr UINT IDC_MARGIN_CURSOR = 22900;
 
 protected:
-    // Called when the mouse moves after a press inside the selection; a view that can
-    // drag text out starts the drag here.
-    virtual void BeginTextDrag() {}
+    // Called when the mouse moves after a press inside the selection: runs the drag of
+    // the selected text.
+    virtual void BeginTextDrag();
     // Sibling-pane scrolling: views never sit in a splitter, so these do nothing.
     virtual void NotifySiblingPanes(bool bVertical) {}
     virtual void FollowSiblingScroll(CCrystalTextView* pSource, bool bVertical) {}
@@ -208,6 +217,9 @@ protected:
     bool SelectionEmpty();
     CPoint ClampToText(CPoint pos) const;
     void RunCommand(UINT nId);
+    void RegisterClipboardCommands();
+    void UpdateCaretIndicator(CCmdUI& ui);
+    void UpdateLineEndingIndicator(CCmdUI& ui);
 
     // Column cache upkeep.
     int MeasureLineColumns(int nLine) const;
@@ -282,6 +294,7 @@ public:
 
 protected:
     CViewWindow* m_pWnd = nullptr;
+    CClipboard* m_pClipboard = nullptr;
     std::function<void(UINT)> m_commandSink;
 
     // Painting state of the row being drawn (what a device context would hold).

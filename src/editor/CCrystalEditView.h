@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/CCrystalTextView.h"
+
+#include <string>
+#include <string_view>
+
+// The text view that also changes the text: typing, Enter with auto-indent, overwrite
+// mode, Delete and Backspace, Tab and Shift+Tab with their block forms, Cut, Paste, Undo and
+// Redo. Every change goes through the buffer's EditInsert / EditDelete with an action code,
+// so it is undoable and reaches every view of the document.
+class CCrystalEditView : public CCrystalTextView {
+public:
+    CCrystalEditView();
+    ~CCrystalEditView() override;
+
+    // True when a buffer is attached and it may be changed. Every editing command asks
+    // first and does nothing otherwise.
+    virtual bool CanEditText();
+
+    // Typed text in UTF-8: a key's text or an input-method commit. A CR is Enter; other
+    // control characters are dropped; each run of printable characters goes in as one
+    // insertion, so a character is never split.
+    void OnCharText(std::string_view text);
+
+    // ---- Overrides of the text view -----------------------------------------------------
+    void ResetViewState() override;
+    void OnBufferChange(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
+                        int nLineIndex) override;
+    void AfterEdit(int nAction, std::string_view text) override;
+    int AllowedDragEffects() override;
+    void DragFinished(int nEffect) override;
+
+    // ---- Commands (also reachable through OnCommand with their ids) -----------------------
+    void OnEditDelete();
+    void OnEditDeleteBack();
+    void OnEditTab();
+    void OnEditUntab();
+    void OnEditSwitchOverwrite();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditRedo();
+
+    // Removes a non-empty selection (ACT_DELETE_SELECTION), caret at its start. False when
+    // the selection was empty.
+    bool EraseSelection();
+
+    // ---- Fields -----------------------------------------------------------------------
+    bool m_bOverwrite = false;
+    bool m_bDropCaretShown = false;
+    CPoint m_ptCaretBeforeDrop;
+    CPoint m_ptDropPoint;
+    // The selection set aside while the Replace dialog runs; it follows every change.
+    bool m_bSelectionHeld = false;
+    CPoint m_ptHeldSelFrom;
+    CPoint m_ptHeldSelTo;
+    bool m_bAutoIndentOn = true;
+
+protected:
+    // Empty selection, pivot and caret at pos, scrolled into view.
+    void MoveCaretTo(CPoint pos);
+
+private:
+    void TypeEnter();
+    void TypeRun(std::string_view run);
+    void SelectBlockLines(int& nFirst, int& nLast);
+    void UpdateUndoItem(CCmdUI& ui, bool bUndo);
+
+    // Set while the group that Enter opened is being closed: only that close may indent.
+    // A group that recorded nothing still hands the newest older record to AfterEdit, and
+    // an older line break must not indent the text a second time.
+    bool m_bEnterClosing = false;
+};
