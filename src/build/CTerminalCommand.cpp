@@ -61,7 +61,8 @@ std::vector<std::vector<std::string>> CTerminalCommand::Candidates(std::string_v
     };
     consider(SplitWords(setting));
     consider({"x-terminal-emulator", "-e"});
-    consider({"xterm", "-e"});
+    // xterm's default bitmap font has no Chinese glyphs, and our messages are Chinese.
+    consider({"xterm", "-fa", "Monospace", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"});
     return found;
 }
 

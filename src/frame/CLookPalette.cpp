@@ -3,13 +3,45 @@
 #include "platform/CommandIds.h"
 
 #include <QApplication>
-#include <QStyle>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
+
+// Fusion, except that a menu item of an exclusive group shows a round mark instead of a tick,
+// as a radio-marked command should; style sheets draw menu marks through this primitive.
+class CLookStyle : public QProxyStyle {
+public:
+    CLookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override
+    {
+        const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+        if (pe != PE_IndicatorMenuCheckMark || !mi
+            || mi->checkType != QStyleOptionMenuItem::Exclusive) {
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+            return;
+        }
+        if (!mi->checked)
+            return;
+        const QRectF r = opt->rect;
+        const qreal d = std::min(r.width(), r.height()) * 0.4;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(opt->palette.color((mi->state & State_Selected) ? QPalette::HighlightedText
+                                                                       : QPalette::Text));
+        p->drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+        p->restore();
+    }
+};
 
 // The colours of one look. Bars are drawn as a vertical gradient from barTop to barBottom.
 struct SLookColors {
@@ -182,9 +214,8 @@ int ApplyLookStyle(QApplication& app, QWidget* mainWindow, int lookId)
     if (id >= int(ID_VIEW_APPLOOK_OFF_2007_BLUE) && id <= int(ID_VIEW_APPLOOK_OFF_2007_AQUA))
         g_lastOffice2007 = id;
     // One base style for every look, so that the palettes alone decide the colours.
-    if (app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            app.setStyle(fusion); // the application takes ownership
+    if (!dynamic_cast<CLookStyle*>(app.style()))
+        app.setStyle(new CLookStyle); // the application takes ownership
     app.setPalette(PaletteFor(id));
     if (mainWindow)
         mainWindow->setStyleSheet(StyleSheetFor(id));

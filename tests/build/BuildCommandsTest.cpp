@@ -298,7 +298,7 @@ TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
         {"setting, quoted", "'" + mine + "' --hold -e", true, true, {mine, tail({"--hold", "-e"}), ""}},
         {"setting not installed", "no-such-terminal -e", true, true, {xte, tail({"-e"}), ""}},
         {"no setting", "", true, true, {xte, tail({"-e"}), ""}},
-        {"xterm only", "", false, true, {xterm, tail({"-e"}), ""}},
+        {"xterm only", "", false, true, {xterm, tail({"-fa", "Monospace", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"}), ""}},
         {"no terminal at all", "", false, false, {exe, {}, ""}},
     };
     CBuildCommands::s_szLastExePath = exe;
