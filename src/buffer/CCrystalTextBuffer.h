@@ -50,6 +50,13 @@ public:
     }
     std::uint32_t FlagsOfLine(int nLine) const { return m_lineTable[nLine].dwLineFlags; }
     const SLineInfo& LineInfo(int nLine) const { return m_lineTable[nLine]; }
+    // Calls fn(const SLineInfo&) for the lines nFirst .. nLast - 1 in order: a walk over the
+    // whole text without a lookup per line.
+    template <class Fn>
+    void ForEachLine(int nFirst, int nLast, Fn&& fn) const
+    {
+        m_lineTable.ForRange(nFirst, nLast, fn);
+    }
     bool IsReadOnly() const { return m_bFileReadOnly; }
     bool IsChanged() const { return m_bChanged; }
     int LineEnding() const { return m_nLineEnding; }

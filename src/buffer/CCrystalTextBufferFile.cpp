@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
 // The line-ending style is decided by the first LF in the first block of this size.
 constexpr std::size_t kDetectBlock = 32768;
-constexpr std::size_t kWriteChunk = std::size_t(1) << 20;
-constexpr off_t kKickBytes = off_t(8) << 20;
 
 char g_noBytes[1] = {0};
 
@@ -89,22 +89,139 @@ bool SplitLines(const char* p, std::size_t n, int nMode, Emit&& emit)
     return emit(pLine, pEnd - pLine);
 }
 
-bool WriteAll(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t r = ::write(fd, p, std::min(n, std::size_t(1) << 30));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+// Gathers the pieces of a file being written and hands them to writev in large batches.
+// Pieces that continue the previous one in memory extend it, so lines still lying in the
+// loaded file's block, separators included, go out as long runs without being copied; small
+// pieces from elsewhere are copied into a staging area so that a much edited text does not
+// become millions of tiny vectors. Every kFlushBytes the kernel is told to start writing
+// back what it has, which leaves little for the final fsync to wait for.
+class CSpanWriter {
+public:
+    explicit CSpanWriter(int fd) : m_fd(fd), m_staging(std::make_unique_for_overwrite<char[]>(kStaging)) {}
+
+    // The end of the last piece unless that one was copied: where a piece continuing it in
+    // memory would start.
+    const char* End() const { return m_pEnd; }
+
+    // The common case inline: a piece that continues the last one.
+    bool TryExtend(const char* p, std::size_t n)
+    {
+        if (p != m_pEnd || !p || m_nPending + n >= kFlushBytes)
             return false;
-        }
-        if (r == 0)
-            return false;
-        p += r;
-        n -= std::size_t(r);
+        m_vecs[m_nVecs - 1].iov_len += n;
+        m_pEnd += n;
+        m_nPending += n;
+        return true;
     }
-    return true;
-}
+
+    // bShared: the bytes lie where the pieces after them may continue them (the loaded
+    // block), so they are worth a vector of their own even when few.
+    bool Add(const char* p, std::size_t n, bool bShared)
+    {
+        while (n > 0) {
+            if (p == m_pEnd && p) {
+                const std::size_t k = std::min(n, kFlushBytes - std::min(m_nPending, kFlushBytes));
+                m_vecs[m_nVecs - 1].iov_len += k;
+                m_pEnd += k;
+                m_nPending += k;
+                p += k;
+                n -= k;
+            } else if (n < kSmallPiece && !bShared) {
+                // Room first: a flush empties the staging area.
+                if ((kStaging - m_nStaged < n || (m_nVecs == kMaxVecs && !m_bLastStaged)) && !Flush())
+                    return false;
+                char* pTo = m_staging.get() + m_nStaged;
+                std::memcpy(pTo, p, n);
+                m_nStaged += n;
+                if (m_bLastStaged)
+                    m_vecs[m_nVecs - 1].iov_len += n;
+                else
+                    Push(pTo, n, true);
+                m_nPending += n;
+                n = 0;
+            } else {
+                const std::size_t k = std::min(n, kFlushBytes);
+                if (m_nVecs == kMaxVecs && !Flush())
+                    return false;
+                Push(p, k, false);
+                m_nPending += k;
+                p += k;
+                n -= k;
+            }
+            if (m_nPending >= kFlushBytes && !Flush())
+                return false;
+        }
+        return true;
+    }
+
+    bool Flush()
+    {
+        iovec* v = m_vecs;
+        int nLeft = m_nVecs;
+        while (nLeft > 0) {
+            const ssize_t r = ::writev(m_fd, v, nLeft);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (r == 0)
+                return false;
+            // A short write: skip what went out and go on with the rest.
+            std::size_t nDone = std::size_t(r);
+            while (nLeft > 0 && nDone >= v->iov_len) {
+                nDone -= v->iov_len;
+                ++v;
+                --nLeft;
+            }
+            if (nLeft > 0) {
+                v->iov_base = static_cast<char*>(v->iov_base) + nDone;
+                v->iov_len -= nDone;
+            }
+        }
+        m_nWritten += off_t(m_nPending);
+#if defined(__linux__)
+        if (m_nWritten - m_nKicked >= off_t(kFlushBytes)) {
+            ::sync_file_range(m_fd, m_nKicked, m_nWritten - m_nKicked, SYNC_FILE_RANGE_WRITE);
+            m_nKicked = m_nWritten;
+        }
+#endif
+        m_nVecs = 0;
+        m_nPending = m_nStaged = 0;
+        m_bLastStaged = false;
+        m_pEnd = nullptr;
+        return true;
+    }
+
+private:
+#if defined(IOV_MAX)
+    static constexpr int kMaxVecs = IOV_MAX < 1024 ? IOV_MAX : 1024;
+#else
+    static constexpr int kMaxVecs = 16;
+#endif
+    static constexpr std::size_t kStaging = std::size_t(256) << 10;
+    static constexpr std::size_t kSmallPiece = 512;
+    static constexpr std::size_t kFlushBytes = std::size_t(8) << 20;
+
+    // The caller has made room.
+    void Push(const char* p, std::size_t n, bool bStaged)
+    {
+        m_vecs[m_nVecs++] = iovec{const_cast<char*>(p), n};
+        m_bLastStaged = bStaged;
+        m_pEnd = bStaged ? nullptr : p + n;
+    }
+
+    int m_fd;
+    iovec m_vecs[kMaxVecs];
+    int m_nVecs = 0;
+    std::size_t m_nPending = 0; // bytes in m_vecs
+    std::unique_ptr<char[]> m_staging;
+    std::size_t m_nStaged = 0;
+    bool m_bLastStaged = false; // the last vector lies in the staging area
+    const char* m_pEnd = nullptr; // see End()
+    off_t m_nWritten = 0;
+    off_t m_nKicked = 0;
+};
 
 // Removes the temporary file unless it was renamed into place.
 class CTempFileGuard {
@@ -223,23 +340,11 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
 
     static constexpr std::string_view kSeparators[] = {"\r\n", "\n\r", "\n"};
     const std::string_view sep = kSeparators[m_nLineEnding >= 0 && m_nLineEnding <= 2 ? m_nLineEnding : 0];
-    auto chunk = std::make_unique_for_overwrite<char[]>(kWriteChunk);
-    // Start the disk writing every few megabytes instead of leaving it all to the final
-    // flush: the flush then has little left to wait for.
-    off_t nWritten = 0, nKicked = 0;
-    auto write = [&](const char* p, std::size_t n) {
-        if (!WriteAll(file.Get(), p, n))
-            return false;
-        nWritten += off_t(n);
-#if defined(__linux__)
-        if (nWritten - nKicked >= kKickBytes) {
-            ::sync_file_range(file.Get(), nKicked, nWritten - nKicked, SYNC_FILE_RANGE_WRITE);
-            nKicked = nWritten;
-        }
-#endif
-        return true;
-    };
-    std::size_t nUsed = 0;
+    // A separator is taken from the loaded block where the block holds the same bytes right
+    // after the previous piece: unedited lines then join into one run with their separators.
+    const auto nBlock = reinterpret_cast<std::uintptr_t>(m_loaded.Data());
+    const std::uintptr_t nBlockEnd = nBlock + m_loaded.Size();
+    CSpanWriter writer(file.Get());
     bool bOk = true;
     const int nLast = m_lineTable.Size() - 1;
     int nLine = 0;
@@ -247,20 +352,17 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
         if (!bOk)
             return;
         const std::size_t n = std::size_t(line.nChars);
-        const std::size_t nSep = nLine++ < nLast ? sep.size() : 0;
-        if (nUsed + n + nSep > kWriteChunk) {
-            bOk = write(chunk.get(), nUsed);
-            nUsed = 0;
-            if (n + nSep > kWriteChunk) {
-                bOk = bOk && write(line.pText, n) && write(sep.data(), nSep);
-                return;
-            }
-        }
-        std::memcpy(chunk.get() + nUsed, line.pText, n);
-        std::memcpy(chunk.get() + nUsed + n, sep.data(), nSep);
-        nUsed += n + nSep;
+        bOk = writer.TryExtend(line.pText, n) || writer.Add(line.pText, n, line.nAllocated == 0);
+        if (nLine++ == nLast || !bOk)
+            return;
+        const char* q = writer.End();
+        const auto a = reinterpret_cast<std::uintptr_t>(q);
+        const bool bInBlock = a >= nBlock && a + sep.size() <= nBlockEnd &&
+                              std::memcmp(q, sep.data(), sep.size()) == 0;
+        bOk = (bInBlock && writer.TryExtend(q, sep.size())) ||
+              writer.Add(bInBlock ? q : sep.data(), sep.size(), bInBlock);
     });
-    bOk = bOk && write(chunk.get(), nUsed);
+    bOk = bOk && writer.Flush();
     // The new text must be on the disk before its name replaces the old one.
     bOk = bOk && ::fsync(file.Get()) == 0;
     bOk = file.Close() && bOk;

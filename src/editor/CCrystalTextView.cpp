@@ -124,25 +124,38 @@ int CCrystalTextView::LineColumnsAt(int nLine)
 
 void CCrystalTextView::BuildWidestIndex()
 {
-    const int nTotal = LineTotal();
-    if (!m_bLineColumnsMade || m_pnLineColumns.Size() != nTotal) {
-        m_pnLineColumns.Assign(nTotal, COLUMNS_UNMEASURED);
-        m_bLineColumnsMade = true;
-    }
-    m_anWidthCounts.assign(256, 0);
-    m_nTopWidth = 0;
-    m_nHugeLines = 0;
-    m_bWidestIndexValid = true;
-    int nLine = 0;
-    m_pnLineColumns.ForRange(0, nTotal, [&](std::uint16_t& nEntry) {
-        int w = nEntry;
-        if (nEntry == COLUMNS_UNMEASURED || nEntry == COLUMNS_HUGE) {
-            w = MeasureLineColumns(nLine);
-            nEntry = std::uint16_t(std::min(w, int(COLUMNS_HUGE)));
-        }
-        CountWidth(w, +1);
-        ++nLine;
+    // Every line is measured afresh in one walk over the buffer's line records, writing the
+    // cache and the width counts as it goes: at bind this runs over millions of lines.
+    const int nTotal = std::max(LineTotal(), 0);
+    const int nInBuffer = m_pBuffer ? std::min(nTotal, m_pBuffer->LineCount()) : 0;
+    const int nTab = m_nTabWidth;
+    std::vector<int> counts(256, 0);
+    int nTop = 0;
+    int nHuge = 0;
+    m_pnLineColumns.AssignFilled(nTotal, [&](std::uint16_t* pEntry) {
+        if (nInBuffer > 0)
+            m_pBuffer->ForEachLine(0, nInBuffer, [&](const SLineInfo& line) {
+                const int w = ColumnsOf(std::string_view(line.pText, std::size_t(line.nChars)), nTab);
+                if (w < int(counts.size())) {
+                    ++counts[std::size_t(w)];
+                } else if (w < COLUMNS_HUGE) {
+                    counts.resize(std::size_t(std::max(w + 1, int(counts.size()) * 2)));
+                    ++counts[std::size_t(w)];
+                } else {
+                    ++nHuge;
+                }
+                nTop = std::max(nTop, w < COLUMNS_HUGE ? w : 0);
+                *pEntry++ = std::uint16_t(std::min(w, int(COLUMNS_HUGE)));
+            });
+        // Lines past the buffer's (a view that reports more) have no text.
+        counts[0] += nTotal - nInBuffer;
+        std::fill_n(pEntry, nTotal - nInBuffer, std::uint16_t(0));
     });
+    m_bLineColumnsMade = true;
+    m_anWidthCounts = std::move(counts);
+    m_nTopWidth = nTop;
+    m_nHugeLines = nHuge;
+    m_bWidestIndexValid = true;
 }
 
 void CCrystalTextView::CountWidth(int w, int nDelta)

@@ -88,17 +88,6 @@ SChar DecodeAt(const char* p, const char* pEnd)
     return r;
 }
 
-bool IsPlainAscii(std::string_view text)
-{
-    // Branch-free over the bytes so the compiler can vectorise it.
-    unsigned bad = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        bad |= unsigned(c >= 0x80) | unsigned(c == '\t');
-    }
-    return bad == 0;
-}
-
 int ColumnsOf(std::string_view text, int nTabWidth, std::size_t nBytes)
 {
     nBytes = std::min(nBytes, text.size());

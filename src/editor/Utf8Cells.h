@@ -7,6 +7,8 @@
 // character.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace utf8cells {
@@ -37,17 +39,47 @@ inline int AdvanceColumn(int nColumn, const SChar& c, int nTabWidth)
     return nColumn + c.nCells;
 }
 
+// True when every byte is plain ASCII other than a tab: then bytes, characters and cells
+// are all the same thing. Eight bytes at a time: whole files are measured line by line.
+inline bool IsPlainAscii(std::string_view text)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kTabs = kOnes * std::uint64_t('\t');
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n < 8) {
+        unsigned bad = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            bad |= unsigned(c >= 0x80) | unsigned(c == '\t');
+        }
+        return bad == 0;
+    }
+    // A byte from 0x80 up sets its top bit; a tab becomes a zero byte after the xor, which
+    // the borrow trick finds exactly as long as no byte has its top bit set.
+    auto bad = [](const char* q) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        const std::uint64_t t = w ^ kTabs;
+        return (w | ((t - kOnes) & ~t)) & kHigh;
+    };
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        any |= bad(p + i);
+    if (i < n)
+        any |= bad(p + n - 8); // the last bytes, overlapping what was already seen
+    return any == 0;
+}
+
 // Screen columns of the first nBytes bytes of text (a character that starts before nBytes
 // counts whole).
 int ColumnsOf(std::string_view text, int nTabWidth, std::size_t nBytes);
 inline int ColumnsOf(std::string_view text, int nTabWidth)
 {
-    return ColumnsOf(text, nTabWidth, text.size());
+    return IsPlainAscii(text) ? int(text.size()) : ColumnsOf(text, nTabWidth, text.size());
 }
-
-// True when every byte is plain ASCII other than a tab: then bytes, characters and cells
-// are all the same thing.
-bool IsPlainAscii(std::string_view text);
 
 // The start of the character before byte index i (i > 0 and on a boundary).
 std::size_t PrevBoundary(std::string_view text, std::size_t i);

@@ -188,6 +188,58 @@ TEST(BufferFile, SaveWritesTheModesSeparatorAndMarksSaved)
     EXPECT_EQ(ReadBytes(dir.Path("new.c")), "a\r\nb\nc\r\n");
 }
 
+// Saving sends unedited stretches of the loaded file out as they lie in memory and copies
+// the rest; whatever mix of the two, the file must hold exactly the buffer's lines.
+TEST(BufferFile, SaveOfAMixOfEditedAndUntouchedLinesIsExact)
+{
+    CTempDir dir;
+    const struct {
+        int nMode;
+        std::string sep;
+    } modes[] = {{EOL_DOS, "\r\n"}, {EOL_UNIX, "\n\r"}, {EOL_MAC, "\n"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.nMode);
+        std::string bytes;
+        for (int i = 0; i < 6000; ++i) {
+            bytes += std::string(std::size_t(i * 37 % 700 % (i % 5 == 0 ? 1 : 700)), char('a' + i % 26));
+            bytes += m.sep;
+        }
+        bytes += std::string(std::size_t(9) << 20, 'L'); // longer than one write batch
+        bytes += m.sep + "tail";
+        const std::string path = dir.Path("mix.c");
+        WriteBytes(path, bytes);
+        CCrystalTextBuffer buffer;
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        ASSERT_EQ(buffer.LineEnding(), m.nMode);
+
+        int l = 0, c = 0;
+        for (int i = 1; i < 3000; i += 7)
+            ASSERT_TRUE(buffer.EditInsert(nullptr, i, 0, "x", l, c));
+        for (int i = 3; i < 3000; i += 11)
+            ASSERT_TRUE(buffer.EditDelete(nullptr, i, 0, i, buffer.LineLength(i) / 2));
+        for (int i = 2; i < 3000; i += 13)
+            ASSERT_TRUE(buffer.EditDelete(nullptr, i, buffer.LineLength(i) / 3, i, buffer.LineLength(i)));
+        ASSERT_TRUE(buffer.EditDelete(nullptr, 3101, 2, 3102, 0)); // join two lines
+        ASSERT_TRUE(buffer.EditDelete(nullptr, 3200, 0, 3300, 0)); // drop a hundred lines
+        ASSERT_TRUE(buffer.EditInsert(nullptr, 3501, 4, "\r\n", l, c)); // split a line
+        std::string many; // thousands of short new lines, more pieces than one write takes
+        for (int i = 0; i < 3000; ++i)
+            many += "n" + std::to_string(i) + "\r\n";
+        ASSERT_TRUE(buffer.EditInsert(nullptr, 4000, 0, many, l, c));
+
+        std::string expected;
+        for (int i = 0; i < buffer.LineCount(); ++i) {
+            if (i > 0)
+                expected += m.sep;
+            expected += buffer.LineView(i);
+        }
+        ASSERT_TRUE(buffer.SaveTextFile(dir.Path("out.c")));
+        EXPECT_TRUE(ReadBytes(dir.Path("out.c")) == expected);
+        ASSERT_TRUE(buffer.SaveTextFile(path)); // over the file it was loaded from
+        EXPECT_TRUE(ReadBytes(path) == expected);
+    }
+}
+
 TEST(BufferFile, SaveKeepsPermissionsAndLeavesNoTemporaryFile)
 {
     CTempDir dir;

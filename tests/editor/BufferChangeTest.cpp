@@ -132,6 +132,24 @@ TEST_F(ViewTest, ColumnCachesFollowEditsLikeAFreshMeasure)
     }
 }
 
+// Lines too wide for the cache's two bytes are measured again whenever asked; the widest
+// line must still be exact at bind and after edits to such a line.
+TEST_F(ViewTest, TheWidestLineIsExactForLinesBeyondTheCacheRange)
+{
+    const std::string huge(70000, 'x');
+    Open("\t\xE4\xB8\xAD\n" + huge + "\n" + huge + "yz\nshort");
+    EXPECT_EQ(view.WidestLineColumns(), 70002);
+    EXPECT_EQ(view.LineColumnsAt(0), 6);
+    EXPECT_EQ(view.LineColumnsAt(2), 70002);
+    Delete({0, 2}, {10000, 2});
+    EXPECT_EQ(view.WidestLineColumns(), 70000);
+    Delete({0, 1}, {5000, 1});
+    EXPECT_EQ(view.WidestLineColumns(), 65000);
+    Delete({0, 1}, {64000, 1});
+    EXPECT_EQ(view.WidestLineColumns(), 60002);
+    EXPECT_EQ(wnd.bars[SB_HORZ].nMax, 60001);
+}
+
 TEST_F(ViewTest, LineEndStatesAreRecomputedFromTheChangedLineOn)
 {
     view.colorize = FlipAtHash;

@@ -75,6 +75,28 @@ TEST(Utf8Cells, ColumnsCountTabsWideCharactersAndInvalidBytes)
     EXPECT_EQ(ColumnsOf("\xE4\xB8\xAD" "a", 4, 1), 2);
 }
 
+// The plain-ASCII test looks at eight bytes at a time: a tab or a byte from 0x80 up must be
+// seen at every offset and in every length, and the neighbours of a tab must not be taken
+// for one.
+TEST(Utf8Cells, PlainAsciiIsFoundAtEveryOffsetAndLength)
+{
+    const struct {
+        char ch;
+        bool bPlain;
+    } bytes[] = {{'\t', false}, {'\x80', false}, {'\xFF', false}, {'\x89', false},
+                 {'\x08', true}, {'\x0A', true},  {'\x7F', true},  {'\0', true}, {'\x01', true}};
+    for (std::size_t n = 0; n <= 24; ++n) {
+        EXPECT_TRUE(IsPlainAscii(std::string(n, 'a'))) << n;
+        for (std::size_t at = 0; at < n; ++at)
+            for (const auto& b : bytes) {
+                std::string text(n, 'a');
+                text[at] = b.ch;
+                ASSERT_EQ(IsPlainAscii(text), b.bPlain) << n << " " << at << " " << int(b.ch);
+                ASSERT_EQ(ColumnsOf(text, 4), b.bPlain ? int(n) : ColumnsOf(text, 4, n));
+            }
+    }
+}
+
 TEST(Utf8Cells, BoundariesNeverFallInsideACharacter)
 {
     // a, U+4E2D (3 bytes), stray 0x80, U+00E9 (2 bytes), cut-off lead, b
