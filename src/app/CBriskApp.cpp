@@ -102,7 +102,11 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
     if (options.onMainFrameCreated)
         options.onMainFrameCreated(*m_pMainWnd);
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
-    m_build->onFatal = [this] { m_pMainWnd->close(); };
+    // Called from inside the runner's completion: leave it before the frame goes away.
+    m_build->onFatal = [this] {
+        QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
+                                  Qt::QueuedConnection);
+    };
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     QString file;
@@ -299,6 +303,10 @@ bool CBriskApp::SaveAllModified()
 
 void CBriskApp::CloseAllDocuments()
 {
+    // The user has answered the save prompts: a compile still running has no window left
+    // to report to.
+    if (m_build)
+        m_build->Cancel();
     while (!m_documents.empty())
         CloseDocument(*m_documents.back());
 }
