@@ -237,6 +237,22 @@ int main(int argc, char** argv)
     };
     splitAndUndo("in the middle", [&] { return nLines / 2; });
     splitAndUndo("at random lines", [&] { return int(rng() % std::uint32_t(nLines)); });
+
+    // One group far larger than the history limit, as Tab over a long block makes it.
+    {
+        const int nBlock = 200000;
+        auto a = Clock::now();
+        buffer.OpenGroup(false);
+        for (int i = 0; i < nBlock; ++i)
+            buffer.EditInsert(nullptr, i, 0, "\t", nEndLine, nEndChar, ACT_INDENT);
+        buffer.CloseGroup(nullptr);
+        auto b = Clock::now();
+        CPoint pt;
+        buffer.UndoGroup(pt);
+        auto c = Clock::now();
+        std::printf("one group of %d records: %.1f ms; its UndoGroup: %.1f ms\n", nBlock,
+                    Seconds(a, b) * 1e3, Seconds(b, c) * 1e3);
+    }
     buffer.DiscardAll();
 
     if (bBig) {

@@ -13,7 +13,7 @@ CBriskView::~CBriskView() = default;
 
 void CBriskView::OnInitialUpdate()
 {
-    CCrystalTextView::OnInitialUpdate();
+    CCrystalEditView::OnInitialUpdate();
     SetTextFont(m_pDocument->m_fontDescription);
 }
 

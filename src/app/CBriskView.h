@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CCrystalTextView.h"
+#include "editor/CCrystalEditView.h"
 
 #include <QPoint>
 
@@ -9,7 +9,7 @@ class CContextMenuManager;
 
 // The editor window of a .c document: it shows its document's buffer in the document's
 // font, colours C, and offers the "编辑" menu on the right button and the menu key.
-class CBriskView : public CCrystalTextView {
+class CBriskView : public CCrystalEditView {
 public:
     CBriskView(CBriskDoc& doc, CContextMenuManager& menus);
     ~CBriskView() override;

@@ -351,5 +351,6 @@ void CCrystalTextBuffer::ResetHistoryState()
     m_nSavedPos = 0;
     m_bGroupOpen = false;
     m_bNextStartsGroup = false;
+    m_bOnlyGroupIsOpen = false;
     m_nHistoryLimit = 1024;
 }

@@ -121,6 +121,7 @@ protected:
     int m_nSavedPos = 0; // -1 once the saved state can no longer be reached
     bool m_bGroupOpen = false;
     bool m_bNextStartsGroup = false;
+    bool m_bOnlyGroupIsOpen = false; // the history holds nothing but the group being collected
     std::vector<CBufferView*> m_views;
 
 private:

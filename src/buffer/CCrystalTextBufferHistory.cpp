@@ -66,12 +66,17 @@ void CCrystalTextBuffer::RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd
         if (m_nSavedPos > m_nHistoryPos)
             m_nSavedPos = -1;
         m_history.erase(m_history.begin() + m_nHistoryPos, m_history.end());
+        m_bOnlyGroupIsOpen = false;
     }
-    while (int(m_history.size()) >= m_nHistoryLimit && !m_history.empty()) {
+    // Once only the group being collected is left, it stays so until another group starts:
+    // remembering that keeps a huge group (Tab over a long block) from rescanning itself on
+    // every record.
+    if (!m_bGroupOpen || m_bNextStartsGroup)
+        m_bOnlyGroupIsOpen = false;
+    while (int(m_history.size()) >= m_nHistoryLimit && !m_history.empty() && !m_bOnlyGroupIsOpen) {
         const std::size_t nBefore = m_history.size();
         DropOldestGroup();
-        if (m_history.size() == nBefore)
-            break; // only the group being collected is left: it is never cut
+        m_bOnlyGroupIsOpen = m_history.size() == nBefore; // it is never cut
     }
 
     SUndoRecord record;
