@@ -1,6 +1,5 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
-#include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CTextViewWidget.h"
 
 #include <QApplication>
@@ -8,6 +7,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,13 @@ std::string WithCrLf(std::string_view text)
 }
 
 // An edit view in a real widget, offscreen: keys go in as Qt key events, text as the
-// keyboard and the input method deliver it.
+// keyboard and the input method deliver it. The widget itself hands the view the typed
+// text and the system clipboard.
 class EditViewWidgetTest : public ::testing::Test {
 protected:
     CCrystalTextBuffer buf;
     CHostedEditView view;
     CTextViewWidget widget;
-    CQtClipboard clipboard;
 
     void Open(std::string_view text)
     {
@@ -47,9 +47,6 @@ protected:
         view.pBuffer = &buf;
         widget.resize(640, 400);
         ASSERT_TRUE(widget.AttachView(&view));
-        // WIRING: until the widget feeds an edit view by itself.
-        widget.SetTextInputHandler([this](std::string_view t) { view.OnCharText(t); });
-        view.SetClipboard(&clipboard);
         widget.show();
         QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
         QApplication::sendEvent(&widget, &focusIn);
@@ -166,4 +163,22 @@ TEST_F(EditViewWidgetTest, CopyCutAndPasteUseTheSystemClipboard)
     EXPECT_EQ(Text(), "a1\n二f");
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Text(), "a1\n二1\n二f");
+}
+
+TEST_F(EditViewWidgetTest, ACancelledDragLeavesTheTextAndTypingWorksAfterwards)
+{
+    Open("hello world");
+    Select(CPoint(6, 0), CPoint(11, 0));
+    // Escape ends Qt's drag loop as soon as it runs.
+    QTimer::singleShot(0, &widget, [] {
+        QWidget* target = QApplication::focusWidget();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target ? static_cast<QObject*>(target) : qApp, &escape);
+    });
+    const int nEffect = widget.DoDragDrop("world", DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    EXPECT_EQ(nEffect, DROPEFFECT_NONE);
+    EXPECT_EQ(Text(), "hello world");
+    Select(CPoint(0, 0), CPoint(0, 0));
+    Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(Text(), "xhello world");
 }

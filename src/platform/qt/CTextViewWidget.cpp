@@ -1,5 +1,6 @@
 #include "platform/qt/CTextViewWidget.h"
 
+#include "editor/CCrystalEditView.h"
 #include "editor/CCrystalTextView.h"
 #include "editor/Utf8Cells.h"
 #include "platform/VirtualKeys.h"
@@ -8,9 +9,11 @@
 #include "platform/qt/QtKeyMap.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -79,6 +83,11 @@ bool CTextViewWidget::AttachView(CCrystalTextView* pView)
     if (pView->OnCreate(this) != 0)
         return false;
     m_pView = pView;
+    m_pView->SetClipboard(&m_clipboard);
+    if (auto* pEdit = dynamic_cast<CCrystalEditView*>(pView); pEdit && !m_textInput) {
+        m_textInput = [pEdit](std::string_view text) { pEdit->OnCharText(text); };
+        m_bTextInputForView = true;
+    }
     m_pView->OnInitialUpdate();
     m_lastSize = viewport()->size();
     m_pView->OnSize(m_lastSize.width(), m_lastSize.height());
@@ -94,6 +103,11 @@ void CTextViewWidget::DetachView()
         return;
     CCrystalTextView* pView = m_pView;
     pView->OnDestroy();
+    pView->SetClipboard(nullptr);
+    if (m_bTextInputForView) {
+        m_textInput = nullptr;
+        m_bTextInputForView = false;
+    }
     m_pView = nullptr;
     for (auto& [id, timer] : m_timers)
         timer.stop();
@@ -105,6 +119,32 @@ void CTextViewWidget::DetachView()
 }
 
 // ---- Window services ------------------------------------------------------------------
+
+int CTextViewWidget::DoDragDrop(std::string_view text, int nAllowedEffects)
+{
+    Qt::DropActions actions;
+    if (nAllowedEffects & DROPEFFECT_COPY)
+        actions |= Qt::CopyAction;
+    if (nAllowedEffects & DROPEFFECT_MOVE)
+        actions |= Qt::MoveAction;
+    if (!actions)
+        return DROPEFFECT_NONE;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    // Qt deletes the drag object itself once the drop is over.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const Qt::DropAction result =
+        drag->exec(actions, (actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
+    // The drag loop swallowed the button release: forget the buttons it saw down, or typed
+    // characters would be taken for typing with a button held.
+    NoteInput(QGuiApplication::keyboardModifiers(), QGuiApplication::mouseButtons());
+    switch (result) {
+    case Qt::MoveAction: return DROPEFFECT_MOVE;
+    case Qt::CopyAction: return DROPEFFECT_COPY;
+    default: return DROPEFFECT_NONE;
+    }
+}
 
 CRect CTextViewWidget::GetClientRect() const
 {

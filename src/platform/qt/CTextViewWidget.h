@@ -5,6 +5,7 @@
 // caret is drawn here, on top of what the view paints.
 
 #include "platform/CViewWindow.h"
+#include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtFontCache.h"
 #include "platform/qt/CQtMarginIcons.h"
 
@@ -29,8 +30,9 @@ public:
     CTextViewWidget(const CTextViewWidget&) = delete;
     CTextViewWidget& operator=(const CTextViewWidget&) = delete;
 
-    // Gives the view this window (OnCreate, OnInitialUpdate, OnSize). The view is not
-    // owned; it must outlive the widget or be detached first.
+    // Gives the view this window (OnCreate, OnInitialUpdate, OnSize) and the system
+    // clipboard; an edit view also gets the typed text unless a handler is set. The view
+    // is not owned; it must outlive the widget or be detached first.
     bool AttachView(CCrystalTextView* pView);
     // Takes the window away from the view (OnDestroy).
     void DetachView();
@@ -39,7 +41,11 @@ public:
     // Typed text and input-method commits, as UTF-8, for keys the view's table did not
     // take. Without a handler such keys go on to the parent like any unused key.
     using TextInputHandler = std::function<void(std::string_view utf8)>;
-    void SetTextInputHandler(TextInputHandler handler) { m_textInput = std::move(handler); }
+    void SetTextInputHandler(TextInputHandler handler)
+    {
+        m_textInput = std::move(handler);
+        m_bTextInputForView = false;
+    }
     // Shows the context menu after the right button went down (global position).
     using ContextMenuHandler = std::function<void(const QPoint& globalPos)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
@@ -77,6 +83,8 @@ public:
     void SetCursor(EViewCursor cursor) override;
     CPoint GetCursorPos() const override;
     bool IsKeyDown(unsigned vk) const override;
+    // Drags text/plain (UTF-8) out of the window; Ctrl asks the target for a copy.
+    int DoDragDrop(std::string_view text, int nAllowedEffects) override;
 
 protected:
     bool event(QEvent* e) override;
@@ -118,6 +126,8 @@ private:
     CQtFontCache m_fonts;
     CQtMarginIcons m_icons;
     TextInputHandler m_textInput;
+    bool m_bTextInputForView = false;  // m_textInput was set by AttachView
+    CQtClipboard m_clipboard;
     ContextMenuHandler m_contextMenu;
 
     SScrollInfo m_bars[2];  // as the view last set them (positions clamped), by SB_HORZ/VERT
