@@ -86,6 +86,7 @@ public:
     // How modal dialogs (About, Print Setup) are run; tests record instead of blocking.
     using DialogRunner = std::function<int(QDialog&)>;
     void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+    int RunModalDialog(QDialog& dialog) override { return m_dialogRunner(dialog); }
 
     // Deletes the windows and documents closed so far. Closing only hides them, since a
     // window may be closed from inside its own event handling; this runs by itself once

@@ -3,7 +3,11 @@
 #include <QDialog>
 
 class CMainFrame;
+class QCheckBox;
+class QComboBox;
 class QListWidget;
+class QToolBar;
+class CUserToolbar;
 
 // The customisation dialog (command 126), modeless: shows and hides the bars, adds and
 // removes toolbar buttons, and puts everything back as it was first installed.
@@ -16,6 +20,18 @@ public:
     QListWidget* BarList() const { return m_bars; }
     QListWidget* CommandList() const { return m_commands; }
     QListWidget* ButtonList() const { return m_buttons; }
+    // The toolbar whose buttons are edited: 0 the standard one, then the user toolbars.
+    QComboBox* ToolbarChoice() const { return m_toolbarChoice; }
+    // User images for the selected button of a user toolbar ("默认" first).
+    QComboBox* ImageChoice() const { return m_imageChoice; }
+    QCheckBox* FullMenusOption() const { return m_fullMenus; }
+
+    // User toolbars: the bar list's selection names the one to rename or delete.
+    void NewToolbar();
+    void RenameSelectedToolbar();
+    void DeleteSelectedToolbar();
+    void SetSelectedButtonImage(int image);
+    void ResetMenuUsage();
 
     // Adds the selected command after the selected button (at the end without one).
     void AddSelectedCommand();
@@ -27,10 +43,16 @@ public:
 
 private:
     void ApplyBars();
+    QToolBar& EditedBar() const;
+    CUserToolbar* SelectedUserToolbar() const;
+    void FillButtons();
 
     CMainFrame& m_frame;
     QListWidget* m_bars;
     QListWidget* m_commands;
     QListWidget* m_buttons;
+    QComboBox* m_toolbarChoice;
+    QComboBox* m_imageChoice;
+    QCheckBox* m_fullMenus;
     bool m_bFilling = false;
 };

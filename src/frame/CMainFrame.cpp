@@ -8,6 +8,8 @@
 #include "frame/CMenuBuilder.h"
 #include "frame/COutputWnd.h"
 #include "frame/CPropertiesWnd.h"
+#include "frame/CQuickCustomize.h"
+#include "frame/CUserToolbar.h"
 #include "frame/CWinAppEx.h"
 #include "frame/CWindowsDialog.h"
 #include "frame/LockKeys.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -33,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -51,6 +55,14 @@ const char* const kMruItem = "tarnMruItem";
 const char* const kBarsMenu = "tarnBarsMenu";
 const char* const kWindowMenu = "tarnWindowMenu";
 const char* const kWindowItem = "tarnWindowItem";
+
+// Shown first in every menu; the rest waits behind the expand item until used.
+const std::vector<UINT> kBasicCommands = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, ID_APP_EXIT, ID_EDIT_CUT, ID_EDIT_PASTE,
+    ID_EDIT_UNDO, ID_APP_ABOUT, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR, ID_VIEW_APPLOOK_OFF_2003,
+    ID_VIEW_APPLOOK_VS_2005, ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_SILVER,
+    ID_VIEW_APPLOOK_OFF_2007_BLACK, ID_VIEW_APPLOOK_OFF_2007_AQUA, ID_VIEW_APPLOOK_WINDOWS_7,
+    146, 147, 148, 145};
 
 struct SPaneCommand {
     UINT id;
@@ -71,7 +83,10 @@ void MarkDynamicParts(QMenu& menu)
             continue;
         }
         switch (CMenuBuilder::CommandOf(action)) {
-        case ID_FILE_MRU_FILE1: action->setProperty(kMruPlaceholder, true); break;
+        case ID_FILE_MRU_FILE1:
+            action->setProperty(kMruPlaceholder, true);
+            CMenuPersonalizer::Keep(*action);
+            break;
         case ID_VIEW_TOOLBAR: menu.setProperty(kBarsMenu, true); break;
         case ID_WINDOW_NEW: menu.setProperty(kWindowMenu, true); break;
         default: break;
@@ -90,7 +105,8 @@ QString MenuSafe(QString text) { return text.replace(QLatin1Char('&'), QStringLi
 
 } // namespace
 
-CMainFrame::CMainFrame(CWinAppEx& app) : m_app(app)
+CMainFrame::CMainFrame(CWinAppEx& app)
+    : m_app(app), m_personalizer(app), m_quickCustomize(std::make_unique<CQuickCustomize>(*this))
 {
     m_app.m_nLookId = UINT(m_app.GetInt("ApplicationLook", int(ID_VIEW_APPLOOK_VS_2008)));
     setObjectName(QStringLiteral("MainFrame"));
@@ -135,8 +151,26 @@ bool CMainFrame::LoadFrame()
         ScheduleIdleUpdate();
     });
 
+    // The document menu sits at the right end of the tab row; only the active tab has a
+    // close button.
+    m_documentMenuButton = new QToolButton(m_mdiArea);
+    m_documentMenuButton->setObjectName(QStringLiteral("DocumentMenuButton"));
+    m_documentMenuButton->setArrowType(Qt::DownArrow);
+    m_documentMenuButton->setAutoRaise(true);
+    m_documentMenuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* documents = new QMenu(m_documentMenuButton);
+    connect(documents, &QMenu::aboutToShow, this, [this, documents] { FillDocumentMenu(*documents); });
+    m_documentMenuButton->setMenu(documents);
+    if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
+        tabs->installEventFilter(this);
+        connect(tabs, &QTabBar::currentChanged, this, [this] { UpdateTabCloseButtons(); });
+    }
+
     BuildMenus();
     BuildToolBar();
+    LoadUserImages();
+    LoadUserToolbars();
+    m_personalizer.SetBasicCommands(kBasicCommands);
     BuildStatusBar();
     CreateDockingPanes();
     ApplyLook(m_app.m_nLookId);
@@ -171,6 +205,16 @@ void CMainFrame::RegisterCommands()
         OnUpdateId(pane.id, [this](CCmdUI& ui) { ui.SetCheck(PaneById(ui.m_nID)->isVisible()); });
     }
 
+    OnCommandRange(CUserToolbar::kFirstId, CUserToolbar::kLastId, [this](UINT id) {
+        for (CUserToolbar* bar : m_userToolbars)
+            if (bar->Id() == id)
+                bar->setVisible(!bar->isVisible());
+    });
+    OnUpdateRange(CUserToolbar::kFirstId, CUserToolbar::kLastId, [this](CCmdUI& ui) {
+        for (const CUserToolbar* bar : m_userToolbars)
+            if (bar->Id() == ui.m_nID)
+                ui.SetCheck(bar->isVisible());
+    });
     OnCommandId(ID_NEXT_PANE, [this] { CyclePane(true); });
     OnCommandId(ID_PREV_PANE, [this] { CyclePane(false); });
     OnCommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_LAST_MDICHILD, [this](UINT id) {
@@ -197,6 +241,8 @@ CCommandRouter CMainFrame::MakeRouter() const
 
 bool CMainFrame::OnCmdMsg(UINT id)
 {
+    if (FindMenuItem(ResMenu(IDR_BriskTYPE), id) || FindMenuItem(ResMenu(IDR_MAINFRAME), id))
+        m_personalizer.NoteUsed(id);
     const bool handled = MakeRouter().Execute(id);
     ScheduleIdleUpdate();
     return handled;
@@ -231,7 +277,16 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_quickCustomize->HandleEvent(watched, event))
+        return true;
     switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (qobject_cast<QTabBar*>(watched) && watched->parent() == m_mdiArea)
+            PlaceDocumentMenuButton();
+        break;
     case QEvent::KeyPress:
         LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
         break;
@@ -287,6 +342,7 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
         if (action->property(kMruPlaceholder).toBool())
             FillRecentFiles(menu, *action);
     UpdateMenu(menu);
+    m_personalizer.Prepare(menu, !qobject_cast<QMenu*>(menu.parentWidget()));
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu)
@@ -317,6 +373,7 @@ void CMainFrame::FillRecentFiles(QMenu& menu, QAction& placeholder)
         QAction* action = CMenuBuilder::MakeAction(id++, ToQString(text), &menu,
                                                    [this](UINT cmd) { OnCmdMsg(cmd); });
         action->setProperty(kMruItem, true);
+        CMenuPersonalizer::Keep(*action);
         menu.insertAction(before, action);
     }
 }
@@ -326,10 +383,14 @@ void CMainFrame::FillBarsMenu(QMenu& menu)
     menu.clear();
     const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
     menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_TOOLBAR, Res(IDS_TOOLBAR_STANDARD), &menu, onCommand));
+    for (const CUserToolbar* bar : m_userToolbars)
+        menu.addAction(CMenuBuilder::MakeAction(bar->Id(), bar->windowTitle(), &menu, onCommand));
     for (const SPaneCommand& pane : kPanes)
         menu.addAction(CMenuBuilder::MakeAction(pane.id, Res(pane.caption), &menu, onCommand));
     menu.addSeparator();
     menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), &menu, onCommand));
+    for (QAction* action : menu.actions())
+        CMenuPersonalizer::Keep(*action);
 }
 
 void CMainFrame::FillWindowList(QMenu& menu)
@@ -341,14 +402,17 @@ void CMainFrame::FillWindowList(QMenu& menu)
     const auto frames = ChildFrames();
     QAction* sep = menu.addSeparator();
     sep->setProperty(kWindowItem, true);
+    CMenuPersonalizer::Keep(*sep);
     for (int i = 0; i < int(frames.size()) && i < kMaxWindowItems; ++i) {
         const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(MenuSafe(frames[i]->windowTitle()));
         QAction* action = CMenuBuilder::MakeAction(AFX_IDM_FIRST_MDICHILD + i, text, &menu, onCommand);
         action->setProperty(kWindowItem, true);
+        CMenuPersonalizer::Keep(*action);
         menu.addAction(action);
     }
     QAction* manager = CMenuBuilder::MakeAction(ID_WINDOW_MANAGER, Res(IDS_WINDOWS_MANAGER), &menu, onCommand);
     manager->setProperty(kWindowItem, true);
+    CMenuPersonalizer::Keep(*manager);
     menu.addAction(manager);
 }
 
@@ -359,17 +423,11 @@ void CMainFrame::BuildToolBar()
     m_toolBar = new QToolBar(Res(IDS_TOOLBAR_STANDARD), this);
     m_toolBar->setObjectName(QStringLiteral("StandardToolBar"));
     m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setAcceptDrops(true); // Alt+drag of buttons
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    m_customizeButton = new QToolButton(this);
+    m_customizeButton = MakeCustomizeButton(*m_toolBar);
     m_customizeButton->setObjectName(QStringLiteral("CustomizeButton"));
-    m_customizeButton->setArrowType(Qt::DownArrow);
-    m_customizeButton->setAutoRaise(true);
-    m_customizeButton->setToolTip(Res(IDS_TOOLBAR_CUSTOMIZE));
-    m_customizeButton->setPopupMode(QToolButton::InstantPopup);
-    auto* quick = new QMenu(m_customizeButton);
-    connect(quick, &QMenu::aboutToShow, this, [this, quick] { FillToolbarQuickMenu(*quick); });
-    m_customizeButton->setMenu(quick);
 
     std::vector<UINT> buttons;
     const std::string saved = m_app.GetString("ToolbarButtons");
@@ -387,20 +445,56 @@ void CMainFrame::BuildToolBar()
 void CMainFrame::SetToolbarButtons(std::vector<UINT> buttons)
 {
     m_buttons = std::move(buttons);
-    m_toolBar->clear();
-    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
-    for (UINT id : m_buttons) {
-        if (id == ID_SEPARATOR) {
-            m_toolBar->addSeparator();
+    FillToolBar(*m_toolBar, m_buttons, m_customizeButton);
+}
+
+void CMainFrame::FillToolBar(QToolBar& bar, const std::vector<UINT>& buttons, QToolButton* customize)
+{
+    // The customise button stays as the bar's last item; every other item is made anew.
+    QAction* customizeItem = nullptr;
+    for (QAction* action : bar.actions()) {
+        if (auto* item = qobject_cast<QWidgetAction*>(action); item && item->defaultWidget() == customize) {
+            customizeItem = item;
             continue;
         }
-        QAction* action = CMenuBuilder::MakeAction(id, ButtonTip(id), m_toolBar, onCommand);
-        action->setIcon(CommandIcon(id));
-        action->setToolTip(ButtonTip(id));
-        m_toolBar->addAction(action);
+        bar.removeAction(action);
+        if (action->parent() == &bar)
+            action->deleteLater();
     }
-    m_toolBar->addWidget(m_customizeButton);
+    if (!customizeItem)
+        customizeItem = bar.addWidget(customize);
+    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
+    const auto* user = qobject_cast<const CUserToolbar*>(&bar);
+    for (UINT id : buttons) {
+        if (id == ID_SEPARATOR) {
+            bar.insertSeparator(customizeItem);
+            continue;
+        }
+        QAction* action = CMenuBuilder::MakeAction(id, ButtonTip(id), &bar, onCommand);
+        const int image = user ? user->ImageOf(id) : -1;
+        action->setIcon(image >= 0 && image < m_userImages.GetCount() ? QIcon(m_userImages.Image(image))
+                                                                      : CommandIcon(id));
+        action->setToolTip(ButtonTip(id));
+        bar.insertAction(customizeItem, action);
+    }
     ScheduleIdleUpdate();
+}
+
+QToolButton* CMainFrame::MakeCustomizeButton(QToolBar& bar)
+{
+    auto* button = new QToolButton(this);
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setToolTip(Res(IDS_TOOLBAR_CUSTOMIZE));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* quick = new QMenu(button);
+    if (&bar == m_toolBar)
+        connect(quick, &QMenu::aboutToShow, this, [this, quick] { FillToolbarQuickMenu(*quick); });
+    else
+        quick->addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), quick,
+                                                  [this](UINT id) { OnCmdMsg(id); }));
+    button->setMenu(quick);
+    return button;
 }
 
 void CMainFrame::ResetToolbar()
@@ -532,7 +626,8 @@ QDockWidget* CMainFrame::PaneById(UINT id) const
 
 void CMainFrame::IdleUpdate()
 {
-    for (QAction* action : m_toolBar->actions()) {
+    for (QToolBar* bar : AllToolBars())
+    for (QAction* action : bar->actions()) {
         const UINT id = CMenuBuilder::CommandOf(action);
         if (!id)
             continue;
@@ -602,6 +697,8 @@ void CMainFrame::OnChildrenChanged()
     const bool wantDocumentMenus = !ChildFrames().empty();
     if (wantDocumentMenus != m_bDocumentMenus)
         ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+    UpdateTabCloseButtons();
+    PlaceDocumentMenuButton();
 }
 
 // ---- Looks --------------------------------------------------------------------------------
@@ -678,6 +775,7 @@ void CMainFrame::SaveWorkspace()
     for (UINT id : m_buttons)
         ids << QString::number(id);
     m_app.WriteString("ToolbarButtons", ids.join(QLatin1Char(',')).toStdString());
+    SaveUserToolbars();
 }
 
 void CMainFrame::RestoreWorkspace()
@@ -727,4 +825,226 @@ void CMainFrame::DropFiles(const QMimeData& data)
             paths << url.toLocalFile();
     for (const QString& path : paths)
         m_app.OpenDocumentFile(path.toStdString());
+}
+
+// ---- User toolbars ------------------------------------------------------------------------
+
+namespace {
+
+// Asks for a toolbar name; empty when cancelled.
+QString AskToolbarName(CWinAppEx& app, QWidget* parent, const QString& title, const QString& proposal)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QStringLiteral("工具栏名称(&T):"));
+    dialog.setTextValue(proposal);
+    if (app.RunModalDialog(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.textValue().trimmed();
+}
+
+} // namespace
+
+CUserToolbar* CMainFrame::NewUserToolbar()
+{
+    if (m_userToolbars.size() >= std::size_t(CUserToolbar::kLastId - CUserToolbar::kFirstId + 1))
+        return nullptr;
+    const QString proposal = QStringLiteral("自定义 %1").arg(m_userToolbars.size() + 1);
+    const QString name = AskToolbarName(m_app, this, QStringLiteral("新建工具栏"), proposal);
+    return name.isEmpty() ? nullptr : CreateUserToolbar(name);
+}
+
+CUserToolbar* CMainFrame::CreateUserToolbar(const QString& name)
+{
+    UINT id = CUserToolbar::kFirstId;
+    const auto taken = [this](UINT candidate) {
+        return std::any_of(m_userToolbars.begin(), m_userToolbars.end(),
+                           [candidate](const CUserToolbar* bar) { return bar->Id() == candidate; });
+    };
+    while (id <= CUserToolbar::kLastId && taken(id))
+        ++id;
+    if (id > CUserToolbar::kLastId || name.trimmed().isEmpty())
+        return nullptr;
+    auto* bar = new CUserToolbar(id, name.trimmed(), this);
+    bar->setAcceptDrops(true);
+    bar->SetCustomizeButton(MakeCustomizeButton(*bar));
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_userToolbars.push_back(bar);
+    FillToolBar(*bar, {}, bar->CustomizeButton());
+    return bar;
+}
+
+void CMainFrame::DeleteUserToolbar(CUserToolbar& bar)
+{
+    const auto it = std::find(m_userToolbars.begin(), m_userToolbars.end(), &bar);
+    if (it == m_userToolbars.end())
+        return;
+    m_userToolbars.erase(it);
+    removeToolBar(&bar);
+    bar.deleteLater();
+}
+
+bool CMainFrame::RenameUserToolbar(CUserToolbar& bar)
+{
+    const QString name = AskToolbarName(m_app, this, QStringLiteral("重命名工具栏"), bar.windowTitle());
+    if (name.isEmpty())
+        return false;
+    bar.setWindowTitle(name);
+    return true;
+}
+
+std::vector<CUserToolbar*> CMainFrame::UserToolbars() const { return m_userToolbars; }
+
+std::vector<QToolBar*> CMainFrame::AllToolBars() const
+{
+    std::vector<QToolBar*> bars{m_toolBar};
+    bars.insert(bars.end(), m_userToolbars.begin(), m_userToolbars.end());
+    return bars;
+}
+
+std::vector<UINT> CMainFrame::ButtonsOf(const QToolBar& bar) const
+{
+    if (const auto* user = qobject_cast<const CUserToolbar*>(&bar))
+        return user->Buttons();
+    return &bar == m_toolBar ? m_buttons : std::vector<UINT>{};
+}
+
+void CMainFrame::SetButtonsOf(QToolBar& bar, std::vector<UINT> buttons)
+{
+    if (auto* user = qobject_cast<CUserToolbar*>(&bar)) {
+        user->SetButtonList(std::move(buttons));
+        FillToolBar(*user, user->Buttons(), user->CustomizeButton());
+    } else if (&bar == m_toolBar) {
+        SetToolbarButtons(std::move(buttons));
+    }
+}
+
+bool CMainFrame::MoveToolbarButton(QToolBar& from, int index, QToolBar* to, int toIndex)
+{
+    std::vector<UINT> source = ButtonsOf(from);
+    if (index < 0 || index >= int(source.size()))
+        return false;
+    const UINT id = source[std::size_t(index)];
+    auto* fromUser = qobject_cast<CUserToolbar*>(&from);
+    const int image = fromUser ? fromUser->ImageOf(id) : -1;
+    source.erase(source.begin() + index);
+    if (to == &from) {
+        if (toIndex > index)
+            --toIndex;
+        toIndex = std::clamp(toIndex, 0, int(source.size()));
+        source.insert(source.begin() + toIndex, id);
+        SetButtonsOf(from, std::move(source));
+        return true;
+    }
+    SetButtonsOf(from, std::move(source));
+    if (to) {
+        std::vector<UINT> target = ButtonsOf(*to);
+        toIndex = std::clamp(toIndex, 0, int(target.size()));
+        target.insert(target.begin() + toIndex, id);
+        if (auto* toUser = qobject_cast<CUserToolbar*>(to); toUser && image >= 0)
+            toUser->SetImage(id, image);
+        SetButtonsOf(*to, std::move(target));
+    }
+    return true;
+}
+
+void CMainFrame::LoadUserToolbars()
+{
+    const QStringList ids = QString::fromStdString(m_app.GetString("UserToolbars")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& idText : ids) {
+        const QString key = QStringLiteral("UserToolbar") + idText;
+        const QString name = QString::fromStdString(m_app.GetString(key.toStdString()));
+        CUserToolbar* bar = CreateUserToolbar(name);
+        if (!bar)
+            continue;
+        std::vector<UINT> buttons;
+        // "id" or "id:image" per button.
+        for (const QString& part : QString::fromStdString(m_app.GetString((key + QStringLiteral("Buttons")).toStdString()))
+                                       .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const UINT id = part.section(QLatin1Char(':'), 0, 0).toUInt(&ok);
+            if (!ok)
+                continue;
+            buttons.push_back(id);
+            if (part.contains(QLatin1Char(':')))
+                bar->SetImage(id, part.section(QLatin1Char(':'), 1).toInt());
+        }
+        SetButtonsOf(*bar, std::move(buttons));
+    }
+}
+
+void CMainFrame::SaveUserToolbars()
+{
+    QStringList ids;
+    for (const CUserToolbar* bar : m_userToolbars) {
+        // Stored by their position, so that a deleted bar leaves no stale entry behind.
+        const QString key = QStringLiteral("UserToolbar%1").arg(ids.size());
+        ids << QString::number(ids.size());
+        m_app.WriteString(key.toStdString(), bar->windowTitle().toStdString());
+        QStringList buttons;
+        for (UINT id : bar->Buttons()) {
+            const int image = bar->ImageOf(id);
+            buttons << (image >= 0 ? QStringLiteral("%1:%2").arg(id).arg(image) : QString::number(id));
+        }
+        m_app.WriteString((key + QStringLiteral("Buttons")).toStdString(), buttons.join(QLatin1Char(',')).toStdString());
+    }
+    m_app.WriteString("UserToolbars", ids.join(QLatin1Char(',')).toStdString());
+}
+
+void CMainFrame::LoadUserImages()
+{
+    // Optional: a missing or unusable file leaves user buttons with the commands' pictures.
+    if (!m_userImages.IsValid())
+        m_userImages.Load(QStringLiteral("./UserImages.bmp"));
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    auto* menu = new QMenu(this);
+    FillBarsMenu(*menu);
+    UpdateMenu(*menu);
+    return menu;
+}
+
+// ---- Document tabs ---------------------------------------------------------------------------
+
+void CMainFrame::FillDocumentMenu(QMenu& menu)
+{
+    menu.clear();
+    CMDIChildWndEx* active = ActiveChild();
+    for (CMDIChildWndEx* child : ChildFrames()) {
+        QAction* action = menu.addAction(MenuSafe(child->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(child == active);
+        connect(action, &QAction::triggered, this, [this, frame = QPointer<CMDIChildWndEx>(child)] {
+            if (frame)
+                ActivateChild(frame);
+        });
+    }
+}
+
+void CMainFrame::PlaceDocumentMenuButton()
+{
+    auto* tabs = m_mdiArea ? m_mdiArea->findChild<QTabBar*>() : nullptr;
+    if (!tabs || !m_documentMenuButton)
+        return;
+    const bool bShow = tabs->isVisible() && !ChildFrames().empty();
+    m_documentMenuButton->setVisible(bShow);
+    if (!bShow)
+        return;
+    const QRect bar = tabs->geometry();
+    const int side = bar.height();
+    m_documentMenuButton->setGeometry(bar.right() - side + 1, bar.top(), side, side);
+    m_documentMenuButton->raise();
+}
+
+void CMainFrame::UpdateTabCloseButtons()
+{
+    auto* tabs = m_mdiArea ? m_mdiArea->findChild<QTabBar*>() : nullptr;
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count(); ++i)
+        for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = tabs->tabButton(i, side))
+                button->setVisible(i == tabs->currentIndex());
 }

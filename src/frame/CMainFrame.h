@@ -2,11 +2,14 @@
 
 #include "platform/CCommandRouter.h"
 #include "platform/CCmdTarget.h"
+#include "frame/CMFCToolBarImages.h"
+#include "frame/CMenuPersonalizer.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 class CClassView;
@@ -14,6 +17,8 @@ class CFileView;
 class CMDIChildWndEx;
 class COutputWnd;
 class CPropertiesWnd;
+class CQuickCustomize;
+class CUserToolbar;
 class CWinAppEx;
 class QDockWidget;
 class QLabel;
@@ -85,6 +90,32 @@ public:
     // a name, in menu order.
     static std::vector<UINT> CustomizableCommands();
 
+    // ---- User toolbars (at most ten) and buttons of any toolbar ---------------------------
+    // Asks for a name (through the application's dialog runner) and makes the toolbar;
+    // null when cancelled, the name is empty or ten exist already.
+    CUserToolbar* NewUserToolbar();
+    CUserToolbar* CreateUserToolbar(const QString& name);
+    void DeleteUserToolbar(CUserToolbar& bar);
+    // Asks for a new name; false when cancelled or empty.
+    bool RenameUserToolbar(CUserToolbar& bar);
+    std::vector<CUserToolbar*> UserToolbars() const;
+    // The standard toolbar, then the user toolbars.
+    std::vector<QToolBar*> AllToolBars() const;
+    std::vector<UINT> ButtonsOf(const QToolBar& bar) const;
+    void SetButtonsOf(QToolBar& bar, std::vector<UINT> buttons);
+    // Quick customisation: moves button `index` of `from` to position `toIndex` of `to`;
+    // without a target the button is removed. False when there is no such button.
+    bool MoveToolbarButton(QToolBar& from, int index, QToolBar* to, int toIndex);
+    const CMFCToolBarImages& UserImages() const { return m_userImages; }
+    CMenuPersonalizer& Personalizer() { return m_personalizer; }
+
+    // ---- Document area ----------------------------------------------------------------
+    // The button at the right of the document tabs that lists the open documents.
+    QToolButton* DocumentMenuButton() const { return m_documentMenuButton; }
+    void FillDocumentMenu(QMenu& menu);
+    // The docking area's context menu: toolbars and panes, then the customise item.
+    QMenu* createPopupMenu() override;
+
     void ShowWindowsDialog();
     void ShowCustomizeDialog();
     // Focus to the next (previous) pane: the document, then the visible docking panes.
@@ -113,6 +144,13 @@ private:
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
     void FillToolbarQuickMenu(QMenu& menu);
+    QToolButton* MakeCustomizeButton(QToolBar& bar);
+    void FillToolBar(QToolBar& bar, const std::vector<UINT>& buttons, QToolButton* customize);
+    void LoadUserToolbars();
+    void SaveUserToolbars();
+    void LoadUserImages();
+    void PlaceDocumentMenuButton();
+    void UpdateTabCloseButtons();
     void ToggleButton(UINT id);
     QDockWidget* PaneById(UINT id) const;
     void ShowMenus(const std::vector<QMenu*>& menus);
@@ -132,6 +170,11 @@ private:
     std::vector<QMenu*> m_documentMenus; // menu 130
     bool m_bDocumentMenus = false;
     std::vector<UINT> m_buttons;
+    std::vector<CUserToolbar*> m_userToolbars;
+    CMFCToolBarImages m_userImages;
+    CMenuPersonalizer m_personalizer;
+    std::unique_ptr<CQuickCustomize> m_quickCustomize;
+    QToolButton* m_documentMenuButton = nullptr;
     QTimer m_idleTimer;
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;

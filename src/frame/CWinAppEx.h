@@ -5,6 +5,8 @@
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 
+#include <QDialog>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,8 @@ public:
     virtual void CloseAllDocuments() = 0;
     // The recently-used list's menu texts, newest first (at most 4).
     virtual std::vector<std::string> RecentFileMenuTexts() const = 0;
+    // Runs a modal dialog; the application may script the answer instead (tests).
+    virtual int RunModalDialog(QDialog& dialog) { return dialog.exec(); }
 
 private:
     CContextMenuManager m_contextMenus;

@@ -31,6 +31,8 @@ protected:
     {
         Stop();
         m_profile = std::make_unique<CQtProfile>(IniPath());
+        // Menu texts are checked item by item: personalised menus would hide most of them.
+        m_profile->WriteProfileInt("Workspace", "MenusShowAll", m_bFullMenus ? 1 : 0);
         m_app = std::make_unique<CBriskApp>(*m_profile, m_prompts, m_runner);
         m_app->SetDialogRunner([this](QDialog& dialog) {
             m_dialogs.push_back(dialog.windowTitle().toStdString());
@@ -91,4 +93,5 @@ protected:
     std::unique_ptr<CQtProfile> m_profile;
     std::unique_ptr<CBriskApp> m_app;
     std::vector<std::string> m_dialogs;
+    bool m_bFullMenus = true;
 };

@@ -1,0 +1,138 @@
+#include "frame/CMenuPersonalizer.h"
+
+#include "frame/CMenuBuilder.h"
+#include "frame/CWinAppEx.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kKeep = "tarnAlwaysShown";
+const char* const kExpandItem = "tarnExpandItem";
+const char* const kExpanded = "tarnExpanded";
+
+} // namespace
+
+CMenuPersonalizer::CMenuPersonalizer(CWinAppEx& app) : m_app(app)
+{
+    m_bAlwaysFull = app.GetInt("MenusShowAll", 0) != 0;
+    for (const QString& part : QString::fromStdString(app.GetString("MenuUsage")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const UINT id = part.toUInt(&ok);
+        if (ok)
+            m_used.insert(id);
+    }
+}
+
+void CMenuPersonalizer::SetBasicCommands(std::vector<UINT> ids) { m_basic = std::move(ids); }
+
+void CMenuPersonalizer::NoteUsed(UINT id)
+{
+    if (IsShown(id) || !m_used.insert(id).second)
+        return;
+    SaveUsage();
+}
+
+void CMenuPersonalizer::ResetUsage()
+{
+    m_used.clear();
+    SaveUsage();
+}
+
+void CMenuPersonalizer::SaveUsage()
+{
+    QStringList ids;
+    for (UINT id : m_used)
+        ids << QString::number(id);
+    m_app.WriteString("MenuUsage", ids.join(QLatin1Char(',')).toStdString());
+}
+
+void CMenuPersonalizer::SetAlwaysFull(bool bFull)
+{
+    m_bAlwaysFull = bFull;
+    m_app.WriteInt("MenusShowAll", bFull ? 1 : 0);
+}
+
+bool CMenuPersonalizer::IsShown(UINT id) const
+{
+    return std::find(m_basic.begin(), m_basic.end(), id) != m_basic.end() || m_used.count(id) != 0;
+}
+
+void CMenuPersonalizer::Keep(QAction& action) { action.setProperty(kKeep, true); }
+
+QAction* CMenuPersonalizer::ExpandItem(const QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+        if (action->property(kExpandItem).toBool())
+            return action;
+    return nullptr;
+}
+
+bool CMenuPersonalizer::HasShownItem(const QMenu& menu) const
+{
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator() || action->property(kExpandItem).toBool())
+            continue;
+        if (const QMenu* sub = action->menu()) {
+            if (HasShownItem(*sub))
+                return true;
+        } else if (action->property(kKeep).toBool()) {
+            return true;
+        } else if (const UINT id = CMenuBuilder::CommandOf(action); id && IsShown(id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMenuPersonalizer::Prepare(QMenu& menu, bool bTopLevel)
+{
+    if (bTopLevel)
+        menu.setProperty(kExpanded, false);
+    Apply(menu, m_bAlwaysFull || menu.property(kExpanded).toBool());
+}
+
+void CMenuPersonalizer::Apply(QMenu& menu, bool bExpanded)
+{
+    bool bAnyHidden = false;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || action->property(kExpandItem).toBool())
+            continue;
+        bool bShow = true;
+        if (QMenu* sub = action->menu()) {
+            sub->setProperty(kExpanded, bExpanded);
+            bShow = bExpanded || HasShownItem(*sub);
+        } else if (action->property(kKeep).toBool()) {
+            continue;
+        } else if (const UINT id = CMenuBuilder::CommandOf(action)) {
+            bShow = bExpanded || IsShown(id);
+        }
+        action->setVisible(bShow);
+        bAnyHidden = bAnyHidden || !bShow;
+    }
+    QAction* expand = ExpandItem(menu);
+    if (!expand && bAnyHidden) {
+        // Double chevron, as the expand arrow of personalised menus is commonly drawn.
+        expand = new QAction(QStringLiteral("        »"), &menu);
+        expand->setProperty(kExpandItem, true);
+        expand->setToolTip(QStringLiteral("展开菜单"));
+        QObject::connect(expand, &QAction::hovered, expand, [this, &menu] { Expand(menu); });
+        QObject::connect(expand, &QAction::triggered, expand, [this, &menu] { Expand(menu); });
+    }
+    if (expand) {
+        // Always the last item, after lists filled in when the menu opened.
+        menu.removeAction(expand);
+        menu.addAction(expand);
+        expand->setVisible(bAnyHidden);
+    }
+}
+
+void CMenuPersonalizer::Expand(QMenu& menu)
+{
+    menu.setProperty(kExpanded, true);
+    Apply(menu, true);
+}

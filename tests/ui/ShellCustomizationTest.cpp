@@ -1,0 +1,263 @@
+#include "ShellFixture.h"
+
+#include "frame/CCustomizeDialog.h"
+#include "frame/CMenuBuilder.h"
+#include "frame/CUserToolbar.h"
+#include "res/ResourceIds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QAction* FindAny(QMenu& menu, UINT id)
+{
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = FindAny(*sub, id))
+                return found;
+        } else if (CMenuBuilder::CommandOf(action) == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Opens a menu bar menu and its pop-ups as the user would see them.
+void OpenAll(QMenu& menu)
+{
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions())
+        if (action->menu() && action->isVisible())
+            OpenAll(*action->menu());
+}
+
+QAction* ShownItem(CMainFrame& frame, UINT id)
+{
+    for (QMenu* menu : frame.MenuBarMenus()) {
+        OpenAll(*menu);
+        if (QAction* action = FindAny(*menu, id))
+            return action;
+    }
+    return nullptr;
+}
+
+// Each menu's expand item, where it has one.
+int ExpandItems(CMainFrame& frame)
+{
+    int count = 0;
+    for (QMenu* menu : frame.MenuBarMenus()) {
+        OpenAll(*menu);
+        QAction* expand = CMenuPersonalizer::ExpandItem(*menu);
+        count += expand && expand->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(ShellTest, PersonalisedMenusShowBasicAndUsedCommandsFirst)
+{
+    m_bFullMenus = false;
+    ASSERT_TRUE(Start());
+    struct SCase {
+        UINT id;
+        bool bShown;
+    };
+    const SCase cases[] = {
+        {ID_FILE_NEW, true},      {ID_FILE_SAVE, true},        {ID_EDIT_CUT, true},
+        {ID_EDIT_UNDO, true},     {ID_VIEW_STATUS_BAR, true},  {ID_VIEW_APPLOOK_OFF_2007_BLUE, true},
+        {ID_FILE_CLOSE, false},   {ID_FILE_SAVE_AS, false},    {ID_EDIT_COPY, false},
+        {ID_EDIT_SELECT_ALL, false}, {ID_VIEW_APPLOOK_VS_2008, false}, {ID_WINDOW_NEW, false},
+    };
+    for (const SCase& c : cases) {
+        QAction* action = ShownItem(Frame(), c.id);
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_EQ(action->isVisible(), c.bShown) << c.id;
+    }
+    EXPECT_GT(ExpandItems(Frame()), 0);
+
+    // Hovering the expand item shows the whole menu.
+    QMenu* edit = Frame().MenuBarMenus()[1];
+    emit edit->aboutToShow();
+    CMenuPersonalizer::ExpandItem(*edit)->hover();
+    EXPECT_TRUE(FindAny(*edit, ID_EDIT_COPY)->isVisible());
+    EXPECT_FALSE(CMenuPersonalizer::ExpandItem(*edit)->isVisible());
+    emit edit->aboutToShow();
+    EXPECT_FALSE(FindAny(*edit, ID_EDIT_COPY)->isVisible());
+
+    // A used command shows from then on, also after a restart; "reset" forgets it.
+    Run(ID_EDIT_SELECT_ALL);
+    EXPECT_TRUE(ShownItem(Frame(), ID_EDIT_SELECT_ALL)->isVisible());
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(ShownItem(Frame(), ID_EDIT_SELECT_ALL)->isVisible());
+    {
+        CCustomizeDialog dialog(Frame());
+        EXPECT_FALSE(dialog.FullMenusOption()->isChecked());
+        dialog.ResetMenuUsage();
+        EXPECT_FALSE(ShownItem(Frame(), ID_EDIT_SELECT_ALL)->isVisible());
+        dialog.FullMenusOption()->setChecked(true);
+    }
+    for (const SCase& c : cases)
+        EXPECT_TRUE(ShownItem(Frame(), c.id)->isVisible()) << c.id;
+    EXPECT_EQ(ExpandItems(Frame()), 0);
+}
+
+TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
+{
+    ASSERT_TRUE(Start());
+    m_app->SetDialogRunner([](QDialog& dialog) {
+        if (auto* input = qobject_cast<QInputDialog*>(&dialog); input && input->windowTitle() == "重命名工具栏")
+            input->setTextValue(QStringLiteral("我的工具"));
+        return int(QDialog::Accepted);
+    });
+    {
+        CCustomizeDialog dialog(Frame());
+        dialog.NewToolbar();
+        ASSERT_EQ(Frame().UserToolbars().size(), 1u);
+        CUserToolbar& bar = *Frame().UserToolbars().front();
+        EXPECT_EQ(bar.Id(), CUserToolbar::kFirstId);
+        EXPECT_EQ(bar.windowTitle(), QStringLiteral("自定义 1"));
+        EXPECT_EQ(dialog.ToolbarChoice()->currentIndex(), 1);
+        dialog.CommandList()->setCurrentRow(0);
+        dialog.AddSelectedCommand();
+        dialog.AddSelectedCommand();
+        dialog.ButtonList()->setCurrentRow(0);
+        dialog.RemoveSelectedButton();
+        EXPECT_EQ(bar.Buttons(), std::vector<UINT>{ID_FILE_NEW});
+        // The new bar carries the customise button, and the bars menu lists it.
+        EXPECT_NE(bar.CustomizeButton(), nullptr);
+        EXPECT_EQ(bar.CustomizeButton()->parent(), &bar);
+        dialog.BarList()->setCurrentRow(2);
+        dialog.RenameSelectedToolbar();
+        EXPECT_EQ(bar.windowTitle(), QStringLiteral("我的工具"));
+    }
+    std::unique_ptr<QMenu> bars(Frame().createPopupMenu());
+    EXPECT_NE(FindAny(*bars, CUserToolbar::kFirstId), nullptr);
+    EXPECT_EQ(FindAny(*bars, CUserToolbar::kFirstId)->text(), QStringLiteral("我的工具"));
+    bars.reset();
+
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Frame().UserToolbars().size(), 1u);
+    EXPECT_EQ(Frame().UserToolbars().front()->windowTitle(), QStringLiteral("我的工具"));
+    EXPECT_EQ(Frame().UserToolbars().front()->Buttons(), std::vector<UINT>{ID_FILE_NEW});
+
+    // At most ten; a deleted one is gone after the next start too.
+    for (int i = 0; i < 12; ++i)
+        Frame().CreateUserToolbar(QStringLiteral("t%1").arg(i));
+    EXPECT_EQ(Frame().UserToolbars().size(), 10u);
+    EXPECT_EQ(Frame().NewUserToolbar(), nullptr);
+    {
+        CCustomizeDialog dialog(Frame());
+        for (int i = 0; i < 10; ++i) {
+            dialog.BarList()->setCurrentRow(2);
+            dialog.DeleteSelectedToolbar();
+        }
+        EXPECT_EQ(dialog.BarList()->count(), 2);
+    }
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().UserToolbars().empty());
+}
+
+TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    struct SCase {
+        const char* what;
+        QSize size; // empty: no file
+        int expected;
+    };
+    const SCase cases[] = {
+        {"absent", QSize(), 0},
+        {"strip of three cells", QSize(48, 15), 3},
+        {"oversized file", QSize(720, 400), 0}, // 864000 bytes as 24-bit BMP
+    };
+    for (const SCase& c : cases) {
+        QFile::remove(QStringLiteral("UserImages.bmp"));
+        if (!c.size.isEmpty()) {
+            QImage image(c.size, QImage::Format_RGB888);
+            image.fill(Qt::red);
+            ASSERT_TRUE(image.save(QStringLiteral("UserImages.bmp"), "BMP"));
+        }
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Frame().UserImages().GetCount(), c.expected) << c.what;
+        Stop();
+    }
+    WriteFile(QStringLiteral("UserImages.bmp"), "not a picture");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().UserImages().GetCount(), 0);
+    Stop();
+
+    // A cell chosen for a user button is kept with the bar.
+    QImage strip(QSize(32, 15), QImage::Format_RGB888);
+    strip.fill(Qt::blue);
+    ASSERT_TRUE(strip.save(QStringLiteral("UserImages.bmp"), "BMP"));
+    ASSERT_TRUE(Start());
+    CUserToolbar* bar = Frame().CreateUserToolbar(QStringLiteral("图"));
+    Frame().SetButtonsOf(*bar, {ID_FILE_OPEN});
+    {
+        CCustomizeDialog dialog(Frame());
+        dialog.ToolbarChoice()->setCurrentIndex(1);
+        dialog.ButtonList()->setCurrentRow(0);
+        EXPECT_TRUE(dialog.ImageChoice()->isEnabled());
+        dialog.SetSelectedButtonImage(1);
+    }
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().UserToolbars().front()->ImageOf(ID_FILE_OPEN), 1);
+    Stop();
+    QDir::setCurrent(before);
+}
+
+TEST_F(ShellTest, DocumentMenuListsAndActivatesDocuments)
+{
+    ASSERT_TRUE(Start());
+    Run(ID_FILE_NEW);
+    Run(ID_FILE_NEW);
+    QMenu menu;
+    Frame().FillDocumentMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Brisk1"));
+    EXPECT_TRUE(menu.actions()[2]->isChecked());
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "Brisk1");
+    ASSERT_NE(Frame().DocumentMenuButton(), nullptr);
+    EXPECT_NE(Frame().DocumentMenuButton()->menu(), nullptr);
+}
+
+TEST_F(ShellTest, AltDragMovesButtonsWithinAndBetweenToolbars)
+{
+    ASSERT_TRUE(Start());
+    QToolBar& standard = *Frame().StandardToolBar();
+    CUserToolbar& user = *Frame().CreateUserToolbar(QStringLiteral("拖放"));
+    const std::vector<UINT> before = Frame().ButtonsOf(standard);
+
+    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 0, &standard, 3)); // New after Open, Save
+    std::vector<UINT> moved = Frame().ButtonsOf(standard);
+    EXPECT_EQ(moved[0], ID_FILE_OPEN);
+    EXPECT_EQ(moved[2], ID_FILE_NEW);
+
+    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 2, &user, 0));
+    EXPECT_EQ(user.Buttons(), std::vector<UINT>{ID_FILE_NEW});
+    EXPECT_EQ(Frame().ButtonsOf(standard).size(), before.size() - 1);
+
+    EXPECT_TRUE(Frame().MoveToolbarButton(user, 0, nullptr, 0)); // dropped outside
+    EXPECT_TRUE(user.Buttons().empty());
+    EXPECT_FALSE(Frame().MoveToolbarButton(user, 0, &standard, 0));
+    // The customise button stays the last item of both bars.
+    EXPECT_EQ(standard.widgetForAction(standard.actions().back()), Frame().findChild<QToolButton*>("CustomizeButton"));
+    EXPECT_EQ(user.widgetForAction(user.actions().back()), user.CustomizeButton());
+}
