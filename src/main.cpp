@@ -4,11 +4,20 @@
 #include "platform/qt/CQtPromptService.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnc"));
+
+    // Our own texts are Chinese; the toolkit's standard dialogs (file chooser, print dialog)
+    // should speak the same language. Without the translation they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     CQtProfile profile;
     CQtPromptService prompts;
