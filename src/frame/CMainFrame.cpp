@@ -650,6 +650,8 @@ void CMainFrame::ScheduleIdleUpdate()
 void CMainFrame::AddChildFrame(CMDIChildWndEx* frame)
 {
     m_mdiArea->addSubWindow(frame);
+    // A rename (Save As) retitles the tab; the tab text needs its '&' escaped again.
+    connect(frame, &QWidget::windowTitleChanged, this, [this] { OnChildrenChanged(); });
     frame->showMaximized();
     ActivateChild(frame);
     OnChildrenChanged();
@@ -697,6 +699,7 @@ void CMainFrame::OnChildrenChanged()
     const bool wantDocumentMenus = !ChildFrames().empty();
     if (wantDocumentMenus != m_bDocumentMenus)
         ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+    UpdateTabTexts();
     UpdateTabCloseButtons();
     PlaceDocumentMenuButton();
 }
@@ -1036,6 +1039,18 @@ void CMainFrame::PlaceDocumentMenuButton()
     const int side = bar.height();
     m_documentMenuButton->setGeometry(bar.right() - side + 1, bar.top(), side, side);
     m_documentMenuButton->raise();
+}
+
+// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". The area's
+// window list follows the tab order, moves included.
+void CMainFrame::UpdateTabTexts()
+{
+    auto* tabs = m_mdiArea ? m_mdiArea->findChild<QTabBar*>() : nullptr;
+    if (!tabs)
+        return;
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i)
+        tabs->setTabText(i, MenuSafe(windows[i]->windowTitle()));
 }
 
 void CMainFrame::UpdateTabCloseButtons()

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -338,4 +339,21 @@ TEST_F(ShellTest, WindowListActivatesAndClosesWindows)
     Settle();
     EXPECT_EQ(dialog.List()->count(), 1);
     EXPECT_EQ(m_app->Documents().size(), 1u);
+}
+
+TEST_F(ShellTest, AmpersandsInFileNamesShowAsThemselvesOnTabs)
+{
+    const std::string path = WriteFile(QStringLiteral("a & b.c"), "int x;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(path)}));
+    auto* tabs = Frame().findChild<QMdiArea*>()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a && b.c"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a & b.c - Tarn C"));
+
+    // A rename keeps the escaping.
+    const std::string renamed = TempPath(QStringLiteral("x&y.c"));
+    ASSERT_TRUE(ActiveDoc()->DoSave(&renamed));
+    Settle();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("x&&y.c"));
 }
