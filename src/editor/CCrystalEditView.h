@@ -2,6 +2,7 @@
 
 #include "editor/CCrystalTextView.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,7 @@ private:
     void TypeEnter();
     void TypeRun(std::string_view run);
     void SelectBlockLines(int& nFirst, int& nLast);
+    void ChangeBlockLines(const std::function<void(int)>& changeLine);
     void UpdateUndoItem(CCmdUI& ui, bool bUndo);
 
     // Set while the group that Enter opened is being closed: only that close may indent.

@@ -30,6 +30,21 @@ void CCrystalEditView::SelectBlockLines(int& nFirst, int& nLast)
     ScrollIntoView(ptNewEnd);
 }
 
+// Changes every line of the selected block as one undo group, with one scroll-bar update at
+// the end instead of one per line.
+void CCrystalEditView::ChangeBlockLines(const std::function<void(int)>& changeLine)
+{
+    m_pBuffer->OpenGroup(false);
+    int nFirst = 0, nLast = 0;
+    SelectBlockLines(nFirst, nLast);
+    m_bFreezeHScroll = true;
+    for (int nLine = nFirst; nLine <= nLast; ++nLine)
+        changeLine(nLine);
+    m_bFreezeHScroll = false;
+    UpdateHScrollBar(false);
+    m_pBuffer->CloseGroup(this);
+}
+
 void CCrystalEditView::OnEditTab()
 {
     if (!CanEditText())
@@ -38,18 +53,10 @@ void CCrystalEditView::OnEditTab()
     GetOrderedSelection(ptStart, ptEnd);
 
     if (ptStart.y != ptEnd.y) {
-        m_pBuffer->OpenGroup(false);
-        int nFirst = 0, nLast = 0;
-        SelectBlockLines(nFirst, nLast);
-        // One scroll-bar update at the end instead of one per line.
-        m_bFreezeHScroll = true;
-        for (int nLine = nFirst; nLine <= nLast; ++nLine) {
+        ChangeBlockLines([this](int nLine) {
             int nEndLine = 0, nEndChar = 0;
             m_pBuffer->EditInsert(this, nLine, 0, "\t", nEndLine, nEndChar, ACT_INDENT);
-        }
-        m_bFreezeHScroll = false;
-        UpdateHScrollBar(false);
-        m_pBuffer->CloseGroup(this);
+        });
         return;
     }
 
@@ -89,11 +96,7 @@ void CCrystalEditView::OnEditUntab()
     GetOrderedSelection(ptStart, ptEnd);
 
     if (ptStart.y != ptEnd.y) {
-        m_pBuffer->OpenGroup(false);
-        int nFirst = 0, nLast = 0;
-        SelectBlockLines(nFirst, nLast);
-        m_bFreezeHScroll = true;
-        for (int nLine = nFirst; nLine <= nLast; ++nLine) {
+        ChangeBlockLines([this](int nLine) {
             const std::string_view text = LineView(nLine);
             // Up to one tab stop of spaces, or fewer spaces and the tab that ends the stop.
             int n = 0;
@@ -103,10 +106,7 @@ void CCrystalEditView::OnEditUntab()
                 ++n;
             if (n > 0)
                 m_pBuffer->EditDelete(this, nLine, 0, nLine, n, ACT_INDENT);
-        }
-        m_bFreezeHScroll = false;
-        UpdateHScrollBar(false);
-        m_pBuffer->CloseGroup(this);
+        });
         return;
     }
 

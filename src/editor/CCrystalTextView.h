@@ -214,6 +214,7 @@ protected:
     CPoint BoundaryAtPoint(CPoint point);
     void StartMouseSelecting(bool bWords, bool bLines);
     void FinishMove(bool bExtend);
+    void MoveCaretLines(int nDelta, bool bExtend);
     bool SelectionEmpty();
     CPoint ClampToText(CPoint pos) const;
     void RunCommand(UINT nId);

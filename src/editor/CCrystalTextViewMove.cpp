@@ -120,32 +120,21 @@ void CCrystalTextView::CaretWordRight(bool bExtend)
     FinishMove(bExtend);
 }
 
-void CCrystalTextView::CaretUp(bool bExtend)
-{
-    if (!SelectionEmpty() && !bExtend)
-        m_ptCaret = m_ptOrderedSelStart;
-    if (m_ptCaret.y > 0) {
-        if (m_nWantedColumn == -1)
-            m_nWantedColumn = ColumnOfChar(m_ptCaret.y, m_ptCaret.x);
-        --m_ptCaret.y;
-        m_ptCaret.x = std::min(CharAtColumn(m_ptCaret.y, m_nWantedColumn),
-                               LineLengthAt(m_ptCaret.y));
-    }
-    ScrollIntoView(m_ptCaret);
-    RefreshCaret();
-    if (!bExtend)
-        m_ptSelPivot = m_ptCaret;
-    SelectRange(m_ptSelPivot, m_ptCaret);
-}
+void CCrystalTextView::CaretUp(bool bExtend) { MoveCaretLines(-1, bExtend); }
 
-void CCrystalTextView::CaretDown(bool bExtend)
+void CCrystalTextView::CaretDown(bool bExtend) { MoveCaretLines(+1, bExtend); }
+
+// Up and Down aim at the wanted column, which they keep, rather than at the column they
+// land on, so a caret passing a short line returns to its column afterwards.
+void CCrystalTextView::MoveCaretLines(int nDelta, bool bExtend)
 {
     if (!SelectionEmpty() && !bExtend)
-        m_ptCaret = m_ptOrderedSelEnd;
-    if (m_ptCaret.y < LineTotal() - 1) {
+        m_ptCaret = nDelta < 0 ? m_ptOrderedSelStart : m_ptOrderedSelEnd;
+    const int nTarget = m_ptCaret.y + nDelta;
+    if (nTarget >= 0 && nTarget < LineTotal()) {
         if (m_nWantedColumn == -1)
             m_nWantedColumn = ColumnOfChar(m_ptCaret.y, m_ptCaret.x);
-        ++m_ptCaret.y;
+        m_ptCaret.y = nTarget;
         m_ptCaret.x = std::min(CharAtColumn(m_ptCaret.y, m_nWantedColumn),
                                LineLengthAt(m_ptCaret.y));
     }
