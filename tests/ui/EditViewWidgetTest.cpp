@@ -1,6 +1,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
 #include "platform/qt/CTextViewWidget.h"
+#include "ui/HostedView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,19 +17,7 @@
 
 namespace {
 
-class CHostedEditView : public CCrystalEditView {
-public:
-    CCrystalTextBuffer* pBuffer = nullptr;
-    CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
-};
-
-std::string WithCrLf(std::string_view text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using CHostedEditView = CHosted<CCrystalEditView>;
 
 // An edit view in a real widget, offscreen: keys go in as Qt key events, text as the
 // keyboard and the input method deliver it. The widget itself hands the view the typed

@@ -1,6 +1,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
 #include "platform/qt/CTextViewWidget.h"
+#include "ui/HostedView.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -19,19 +20,7 @@
 
 namespace {
 
-class CHostedView : public CCrystalTextView {
-public:
-    CCrystalTextBuffer* pBuffer = nullptr;
-    CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
-};
-
-std::string WithCrLf(std::string_view text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using CHostedView = CHosted<CCrystalTextView>;
 
 QColor ColorOf(COLORREF c)
 {
