@@ -2,6 +2,8 @@
 
 #include "build/CExecutableSearch.h"
 
+#include <filesystem>
+
 const char* const CTerminalCommand::kWaitScript =
     "\"$1\"; status=$?; "
     "printf '\\n程序已结束，退出代码 %d。按回车键关闭窗口。' \"$status\"; "
@@ -46,6 +48,18 @@ std::vector<std::string> CTerminalCommand::SplitWords(std::string_view line)
     return words;
 }
 
+bool CTerminalCommand::IsXterm(const std::string& program)
+{
+    if (program.empty())
+        return false;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(program, ec);
+    if (ec)
+        return false;
+    const std::string name = target.filename().string();
+    return name == "xterm" || name == "lxterm" || name == "uxterm";
+}
+
 std::vector<std::vector<std::string>> CTerminalCommand::Candidates(std::string_view setting,
                                                                    std::string_view searchPath)
 {
@@ -60,9 +74,19 @@ std::vector<std::vector<std::string>> CTerminalCommand::Candidates(std::string_v
         found.push_back(std::move(words));
     };
     consider(SplitWords(setting));
-    consider({"x-terminal-emulator", "-e"});
-    // xterm's default bitmap font has no Chinese glyphs, and our messages are Chinese.
-    consider({"xterm", "-fa", "Monospace", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"});
+    // xterm's default bitmap font has no Chinese glyphs, and our messages are Chinese; the
+    // system's default terminal is often xterm under another name.
+    const std::vector<std::string> xtermFonts = {"-fa", "Monospace", "-fd",
+                                                 "Noto Sans Mono CJK SC", "-fs", "11"};
+    std::vector<std::string> systemDefault = {"x-terminal-emulator"};
+    if (IsXterm(CExecutableSearch::FindOnPath("x-terminal-emulator", searchPath)))
+        systemDefault.insert(systemDefault.end(), xtermFonts.begin(), xtermFonts.end());
+    systemDefault.push_back("-e");
+    consider(systemDefault);
+    std::vector<std::string> xterm = {"xterm"};
+    xterm.insert(xterm.end(), xtermFonts.begin(), xtermFonts.end());
+    xterm.push_back("-e");
+    consider(xterm);
     return found;
 }
 

@@ -20,6 +20,10 @@ public:
     // The terminals to try, in order, each as its words with the program resolved to a path:
     // the user's setting, then x-terminal-emulator -e, then xterm -e. Those that are not
     // installed are left out.
+    // True when the program is xterm under one of its names, after following links; xterm
+    // then needs to be asked for fonts that hold Chinese.
+    static bool IsXterm(const std::string& program);
+
     static std::vector<std::vector<std::string>> Candidates(std::string_view setting,
                                                             std::string_view searchPath);
 
