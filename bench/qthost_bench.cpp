@@ -1,6 +1,7 @@
 // Painting a full screen of the text view through the Qt host, offscreen: the view's rows,
 // colour runs and selection on a QImage through CQtCanvas, as the widget's paint does.
 
+#include "CBenchCView.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
 #include "platform/qt/CQtCanvas.h"
@@ -18,17 +19,6 @@
 #include <string>
 
 namespace {
-
-class CBenchView : public CCrystalTextView {
-public:
-    CCrystalTextBuffer* pBuffer = nullptr;
-    CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
-    std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
-                               int& nRunCount) override
-    {
-        return ColorizeCLine(dwState, LineView(nLine), pRuns, nRunCount);
-    }
-};
 
 // A C file with Chinese comments, tabs and long lines, so that both fonts, every colour
 // and clipping at the right edge take part.
@@ -58,7 +48,7 @@ void BM_PaintScreen(benchmark::State& state)
     buf.StartEmpty();
     int l = 0, c = 0;
     buf.RawInsert(nullptr, 0, 0, SampleText(2000), l, c);
-    CBenchView view;
+    CBenchCView view;
     view.pBuffer = &buf;
     CTextViewWidget widget;
     const int nRows = static_cast<int>(state.range(0));
@@ -95,7 +85,7 @@ void BM_WidgetRepaint(benchmark::State& state)
     buf.StartEmpty();
     int l = 0, c = 0;
     buf.RawInsert(nullptr, 0, 0, SampleText(2000), l, c);
-    CBenchView view;
+    CBenchCView view;
     view.pBuffer = &buf;
     CTextViewWidget widget;
     widget.AttachView(&view);

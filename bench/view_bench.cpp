@@ -4,6 +4,7 @@
 
 #include "../tests/editor/FakeWindow.h"
 
+#include "CBenchCView.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
 #include "syntax/ColorizeCLine.h"
@@ -42,18 +43,6 @@ public:
         nBytes += text.size();
     }
     void DrawMarginIcon(int, int, int, const CRect&) override {}
-};
-
-// The view the C editor uses: C colouring over the text view.
-class CCView : public CCrystalTextView {
-public:
-    CCrystalTextBuffer* pBuffer = nullptr;
-    CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
-    std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
-                               int& nRunCount) override
-    {
-        return ColorizeCLine(dwState, LineView(nLine), pRuns, nRunCount);
-    }
 };
 
 std::string MakeSource(int nLines)
@@ -106,7 +95,7 @@ int main()
 
     CFakeWindow wnd;
     wnd.client = CRect(0, 0, 60 + 120 * CFakeWindow::kCx, 50 * CFakeWindow::kCy);
-    CCView view;
+    CBenchCView view;
     view.pBuffer = &buf;
     CNullCanvas dc;
 

@@ -215,6 +215,7 @@ protected:
     void StartMouseSelecting(bool bWords, bool bLines);
     void FinishMove(bool bExtend);
     void MoveCaretLines(int nDelta, bool bExtend);
+    void WholeWordsBetween(CPoint ptPivot, CPoint ptTo, CPoint& ptStart, CPoint& ptEnd);
     bool SelectionEmpty();
     CPoint ClampToText(CPoint pos) const;
     void RunCommand(UINT nId);

@@ -281,20 +281,27 @@ void CCrystalTextView::OnLButtonDown(unsigned nFlags, CPoint point)
         m_ptSelPivot = m_ptCaret;
     CPoint ptStart = m_ptSelPivot;
     CPoint ptEnd = m_ptCaret;
-    if (bCtrl) {
-        if (!PointBefore(m_ptCaret, m_ptSelPivot)) {
-            ptStart = WordStartFrom(m_ptSelPivot);
-            ptEnd = WordEndFrom(m_ptCaret);
-        } else {
-            ptStart = WordStartFrom(m_ptCaret);
-            ptEnd = WordEndFrom(m_ptSelPivot);
-        }
-    }
+    if (bCtrl)
+        WholeWordsBetween(m_ptSelPivot, m_ptCaret, ptStart, ptEnd);
     m_ptCaret = ptEnd;
     RefreshCaret();
     ScrollIntoView(m_ptCaret);
     SelectRange(ptStart, ptEnd);
     StartMouseSelecting(bCtrl, false);
+}
+
+// The whole words from one point to another, in text order: a word selection grows from
+// the word at its pivot to the word under the mouse, in either direction.
+void CCrystalTextView::WholeWordsBetween(CPoint ptPivot, CPoint ptTo, CPoint& ptStart,
+                                         CPoint& ptEnd)
+{
+    if (!PointBefore(ptTo, ptPivot)) {
+        ptStart = WordStartFrom(ptPivot);
+        ptEnd = WordEndFrom(ptTo);
+    } else {
+        ptStart = WordStartFrom(ptTo);
+        ptEnd = WordEndFrom(ptPivot);
+    }
 }
 
 void CCrystalTextView::OnMouseMove(unsigned nFlags, CPoint point)
@@ -322,15 +329,8 @@ void CCrystalTextView::OnMouseMove(unsigned nFlags, CPoint point)
         }
         CPoint ptStart = m_ptSelPivot;
         CPoint ptEnd = b;
-        if (m_bSelectingWords) {
-            if (bForward) {
-                ptStart = WordStartFrom(m_ptSelPivot);
-                ptEnd = WordEndFrom(b);
-            } else {
-                ptStart = WordStartFrom(b);
-                ptEnd = WordEndFrom(m_ptSelPivot);
-            }
-        }
+        if (m_bSelectingWords)
+            WholeWordsBetween(m_ptSelPivot, b, ptStart, ptEnd);
         m_ptCaret = ptEnd;
         RefreshCaret();
         SelectRange(ptStart, ptEnd);
@@ -406,13 +406,7 @@ void CCrystalTextView::OnLButtonUp(unsigned nFlags, CPoint point)
                 SelectRange(ptStart, ptEnd);
         } else if (m_bSelectingWords) {
             CPoint ptStart, ptEnd;
-            if (bForward) {
-                ptStart = WordStartFrom(m_ptSelPivot);
-                ptEnd = WordEndFrom(b);
-            } else {
-                ptStart = WordStartFrom(b);
-                ptEnd = WordEndFrom(m_ptSelPivot);
-            }
+            WholeWordsBetween(m_ptSelPivot, b, ptStart, ptEnd);
             m_ptCaret = ptEnd;
             ScrollIntoView(m_ptCaret);
             RefreshCaret();

@@ -61,6 +61,19 @@ struct SScrollInfo {
     unsigned nPage = 0;
     int nPos = 0;
     int nTrackPos = 0;  // where the thumb is while the user drags it
+
+    // Takes over the fields that info's mask names, as a scroll bar does when it is set.
+    void TakeMasked(const SScrollInfo& info)
+    {
+        if (info.fMask & SIF_RANGE) {
+            nMin = info.nMin;
+            nMax = info.nMax;
+        }
+        if (info.fMask & SIF_PAGE)
+            nPage = info.nPage;
+        if (info.fMask & SIF_POS)
+            nPos = info.nPos;
+    }
 };
 
 // Key-state flags passed with mouse messages.

@@ -72,14 +72,7 @@ public:
     void SetScrollInfo(int nBar, const SScrollInfo& info, bool) override
     {
         SScrollInfo& s = bars[nBar];
-        if (info.fMask & SIF_RANGE) {
-            s.nMin = info.nMin;
-            s.nMax = info.nMax;
-        }
-        if (info.fMask & SIF_PAGE)
-            s.nPage = info.nPage;
-        if (info.fMask & SIF_POS)
-            s.nPos = info.nPos;
+        s.TakeMasked(info);
         s.fMask |= info.fMask;
     }
     void CreateSolidCaret(int cx, int cy) override

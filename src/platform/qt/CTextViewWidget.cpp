@@ -215,14 +215,7 @@ void CTextViewWidget::SetScrollInfo(int nBar, const SScrollInfo& info, bool /*bR
     if (nBar != SB_HORZ && nBar != SB_VERT)
         return;
     SScrollInfo& si = m_bars[nBar];
-    if (info.fMask & SIF_RANGE) {
-        si.nMin = info.nMin;
-        si.nMax = info.nMax;
-    }
-    if (info.fMask & SIF_PAGE)
-        si.nPage = info.nPage;
-    if (info.fMask & SIF_POS)
-        si.nPos = info.nPos;
+    si.TakeMasked(info);
 
     // The platform's rules: the thumb goes from nMin to nMax - nPage + 1, and a bar whose
     // page covers the whole range cannot scroll (kept visible but greyed).
