@@ -338,9 +338,14 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
         FillWindowList(menu);
-    for (QAction* action : menu.actions())
-        if (action->property(kMruPlaceholder).toBool())
-            FillRecentFiles(menu, *action);
+    // Refilling deletes the previous list's actions, so the placeholder is found first and
+    // the menu is not walked while it changes.
+    const QList<QAction*> actions = menu.actions();
+    const auto placeholder = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->property(kMruPlaceholder).toBool();
+    });
+    if (placeholder != actions.end())
+        FillRecentFiles(menu, **placeholder);
     UpdateMenu(menu);
     m_personalizer.Prepare(menu, !qobject_cast<QMenu*>(menu.parentWidget()));
 }
