@@ -6,7 +6,7 @@
 //   spawn    - /bin/true through CQtProcessRunner vs posix_spawn + waitpid
 //   compile  - a real tcc compile through the IDE vs the same tcc run by posix_spawn
 #include "build/CBuildCommands.h"
-#include "platform/CBuildOutput.h"
+#include "build/CBuildOutput.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 #include "platform/qt/CQtProcessRunner.h"

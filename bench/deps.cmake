@@ -2,7 +2,7 @@
 tarn_bench(syntax_bench DEPS tarn_syntax)
 tarn_bench(build_bench DEPS tarn_build)
 tarn_bench(buffer_bench DEPS tarn_buffer)
-tarn_bench(qthost_bench DEPS tarn_qt)
+tarn_bench(qthost_bench DEPS tarn_host)
 tarn_bench(view_bench DEPS tarn_editor)
 tarn_bench(edit_bench DEPS tarn_editor)
 tarn_bench(shell_bench DEPS tarn_app)

@@ -1,11 +1,11 @@
 // Painting a full screen of the text view through the Qt host, offscreen: the view's rows,
 // colour runs and selection on a QImage through CQtCanvas, as the widget's paint does.
 
-#include "CBenchCView.h"
 #include "buffer/CCrystalTextBuffer.h"
+#include "CBenchCView.h"
 #include "editor/CCrystalTextView.h"
+#include "host/CTextViewWidget.h"
 #include "platform/qt/CQtCanvas.h"
-#include "platform/qt/CTextViewWidget.h"
 #include "syntax/ColorizeCLine.h"
 
 #include <QApplication>

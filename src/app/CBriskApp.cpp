@@ -8,7 +8,7 @@
 #include "build/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "frame/COutputWnd.h"
-#include "platform/qt/CTextViewWidget.h"
+#include "host/CTextViewWidget.h"
 #include "res/ResIcons.h"
 #include "res/ResStrings.h"
 #include "res/ResourceIds.h"

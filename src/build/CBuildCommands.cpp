@@ -1,8 +1,8 @@
 #include "build/CBuildCommands.h"
 
+#include "build/CBuildOutput.h"
 #include "build/CExecutableSearch.h"
 #include "build/CTerminalCommand.h"
-#include "platform/CBuildOutput.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 

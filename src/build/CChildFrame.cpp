@@ -2,8 +2,9 @@
 
 #include "build/CBuildCommands.h"
 #include "editor/CCrystalTextView.h"
+#include "host/CTextViewWidget.h"
 #include "platform/CDocument.h"
-#include "platform/qt/CTextViewWidget.h"
+#include "res/AppCommandIds.h"
 
 CChildFrame::CChildFrame(CDocument& doc, std::unique_ptr<CCrystalTextView> view,
                          CBuildCommands* build, QWidget* parent)

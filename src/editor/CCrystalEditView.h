@@ -19,10 +19,10 @@ public:
     // first and does nothing otherwise.
     virtual bool CanEditText();
 
-    // Typed text in UTF-8: a key's text or an input-method commit. A CR is Enter; other
-    // control characters are dropped; each run of printable characters goes in as one
-    // insertion, so a character is never split.
-    void OnCharText(std::string_view text);
+    // Typed text: a CR is Enter; other control characters are dropped; each run of
+    // printable characters goes in as one insertion, so a character is never split.
+    bool TakesTypedText() const override { return true; }
+    void OnCharText(std::string_view text) override;
 
     // ---- Overrides of the text view -----------------------------------------------------
     void ResetViewState() override;

@@ -2,7 +2,7 @@
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
-#include "editor/Utf8Cells.h"
+#include "platform/Utf8Cells.h"
 
 using namespace utf8cells;
 

@@ -69,6 +69,10 @@ public:
     // A key press (VK_* and FSHIFT | FCONTROL | FALT) before the frame sees it: a key of
     // the editor table 22901 becomes its command and is consumed (returns true).
     virtual bool PreTranslateKey(unsigned vk, unsigned mods);
+    // Typed text in UTF-8 (a key's text or an input-method commit) for keys the table did
+    // not take. A view that takes none leaves such keys to the frame, like any unused key.
+    virtual bool TakesTypedText() const { return false; }
+    virtual void OnCharText(std::string_view text) {}
     // Where commands of translated keys go: by default this view's own handlers. The host
     // sets its router here so that commands the view does not handle reach the document,
     // frame and application.

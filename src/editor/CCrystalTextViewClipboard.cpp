@@ -3,8 +3,8 @@
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
-#include "editor/Utf8Cells.h"
 #include "platform/CClipboard.h"
+#include "platform/Utf8Cells.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
-#include "editor/Utf8Cells.h"
+#include "platform/Utf8Cells.h"
 
 #include <algorithm>
 

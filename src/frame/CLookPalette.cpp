@@ -1,6 +1,6 @@
 #include "frame/CLookPalette.h"
 
-#include "platform/CommandIds.h"
+#include "res/AppCommandIds.h"
 
 #include <QApplication>
 #include <QPainter>

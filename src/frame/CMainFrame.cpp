@@ -13,14 +13,14 @@
 #include "frame/CWinAppEx.h"
 #include "frame/CWindowsDialog.h"
 #include "frame/LockKeys.h"
+#include "host/QtKeyMap.h"
 #include "platform/CDocument.h"
-#include "platform/qt/QtKeyMap.h"
 #include "res/ResAccelerators.h"
 #include "res/ResIcons.h"
 #include "res/ResMenus.h"
+#include "res/ResourceIds.h"
 #include "res/ResStrings.h"
 #include "res/ResToolbars.h"
-#include "res/ResourceIds.h"
 
 #include <QApplication>
 #include <QCloseEvent>

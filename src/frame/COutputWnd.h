@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CBuildOutput.h"
+#include "build/CBuildOutput.h"
 
 #include <QDockWidget>
 

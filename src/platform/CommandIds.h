@@ -85,31 +85,6 @@ constexpr UINT ID_EDIT_INDICATOR_CRLF = 37901;
 constexpr UINT ID_EDIT_INDICATOR_POSITION = 37902;
 constexpr UINT ID_EDIT_INDICATOR_READ = 37903;
 
-// The application's own commands.
-constexpr UINT ID_VIEW_CUSTOMIZE = 126;
-constexpr UINT ID_WINDOW_MANAGER = 131;
-constexpr UINT ID_VIEW_FILEVIEW = 133;
-constexpr UINT ID_VIEW_CLASSVIEW = 134;
-constexpr UINT ID_VIEW_OUTPUTWND = 149;
-constexpr UINT ID_VIEW_PROPERTIESWND = 150;
-constexpr UINT ID_VIEW_APPLOOK_WIN_2000 = 205;
-constexpr UINT ID_VIEW_APPLOOK_OFF_XP = 206;
-constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 207;
-constexpr UINT ID_VIEW_APPLOOK_OFF_2003 = 208;
-constexpr UINT ID_VIEW_APPLOOK_VS_2005 = 209;
-constexpr UINT ID_VIEW_APPLOOK_VS_2008 = 210;
-constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLUE = 215;
-constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLACK = 216;
-constexpr UINT ID_VIEW_APPLOOK_OFF_2007_SILVER = 217;
-constexpr UINT ID_VIEW_APPLOOK_OFF_2007_AQUA = 218;
-constexpr UINT ID_VIEW_APPLOOK_WINDOWS_7 = 219;
-constexpr UINT ID_RUN = 32772;
-constexpr UINT ID_COMPILE = 32773;
-
-// The recently-used files (File menu) and the window list (Window menu).
-constexpr UINT ID_FILE_MRU_FILE4 = 57619;
-constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00; // window list: one id per open window
+// The window list of the Window menu: one id per open window.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 constexpr UINT AFX_IDM_LAST_MDICHILD = 0xFF08;
-// User-defined toolbars.
-constexpr UINT ID_VIEW_USER_TOOLBAR1 = 59432;
-constexpr UINT ID_VIEW_USER_TOOLBAR10 = 59441;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandIds.h"
+#include "res/AppCommandIds.h"
 
 // Resource identifiers: menus, tables, strings and pictures are looked up by these numbers,
 // which saved layouts and earlier versions share.

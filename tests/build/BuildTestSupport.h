@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CBuildOutput.h"
+#include "build/CBuildOutput.h"
 #include "platform/CProcessRunner.h"
 #include "platform/CPromptService.h"
 

@@ -1,6 +1,6 @@
 #include "ViewTestSupport.h"
 
-#include "editor/Utf8Cells.h"
+#include "platform/Utf8Cells.h"
 
 #include <random>
 

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "build/CBuildCommands.h"
+#include "res/AppCommandIds.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "app/CBriskView.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "frame/CMenuBuilder.h"
-#include "platform/qt/CTextViewWidget.h"
+#include "host/CTextViewWidget.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>

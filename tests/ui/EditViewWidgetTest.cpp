@@ -1,6 +1,6 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
-#include "platform/qt/CTextViewWidget.h"
+#include "host/CTextViewWidget.h"
 #include "ui/HostedView.h"
 
 #include <QApplication>

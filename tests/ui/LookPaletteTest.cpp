@@ -1,5 +1,5 @@
 #include "frame/CLookPalette.h"
-#include "platform/CommandIds.h"
+#include "res/AppCommandIds.h"
 
 #include <QApplication>
 #include <QWidget>

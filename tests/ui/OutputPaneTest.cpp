@@ -1,6 +1,6 @@
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
-#include "platform/CommandIds.h"
+#include "res/AppCommandIds.h"
 #include "support/FakeClipboard.h"
 
 #include <QApplication>

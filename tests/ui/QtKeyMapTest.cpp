@@ -1,5 +1,5 @@
 #include "platform/VirtualKeys.h"
-#include "platform/qt/QtKeyMap.h"
+#include "host/QtKeyMap.h"
 
 #include <gtest/gtest.h>
 

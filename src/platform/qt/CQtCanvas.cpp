@@ -1,6 +1,6 @@
 #include "platform/qt/CQtCanvas.h"
 
-#include "editor/Utf8Cells.h"
+#include "platform/Utf8Cells.h"
 #include "platform/qt/CQtMarginIcons.h"
 
 #include <QPainter>
@@ -67,8 +67,8 @@ void CQtCanvas::DrawCells(int x, int y, int cxCell, int cyCell, std::string_view
     // Whole-pixel glyph origins keep the strokes crisp (no subpixel smearing).
     const double baseline = y + std::round(entry.fAscent);
 
-    // The characters are decoded by the editor's own rules (editor/Utf8Cells.h), so every
-    // one is painted in exactly the columns the view counted for it. Cells wholly left of
+    // The characters are decoded by the same cell rules the view lays text out by
+    // (platform/Utf8Cells.h), so every one is painted in exactly the columns it counted. Cells wholly left of
     // the clip are only counted; the walk stops at the clip's right edge, so a long line
     // costs no more than what shows of it.
     int cellX = x;

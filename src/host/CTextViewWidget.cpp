@@ -1,12 +1,11 @@
-#include "platform/qt/CTextViewWidget.h"
+#include "host/CTextViewWidget.h"
 
-#include "editor/CCrystalEditView.h"
 #include "editor/CCrystalTextView.h"
-#include "editor/Utf8Cells.h"
-#include "platform/VirtualKeys.h"
+#include "host/CViewCursors.h"
+#include "host/QtKeyMap.h"
 #include "platform/qt/CQtCanvas.h"
-#include "platform/qt/CViewCursors.h"
-#include "platform/qt/QtKeyMap.h"
+#include "platform/Utf8Cells.h"
+#include "platform/VirtualKeys.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -84,10 +83,6 @@ bool CTextViewWidget::AttachView(CCrystalTextView* pView)
         return false;
     m_pView = pView;
     m_pView->SetClipboard(&m_clipboard);
-    if (auto* pEdit = dynamic_cast<CCrystalEditView*>(pView); pEdit && !m_textInput) {
-        m_textInput = [pEdit](std::string_view text) { pEdit->OnCharText(text); };
-        m_bTextInputForView = true;
-    }
     m_pView->OnInitialUpdate();
     m_lastSize = viewport()->size();
     m_pView->OnSize(m_lastSize.width(), m_lastSize.height());
@@ -104,10 +99,6 @@ void CTextViewWidget::DetachView()
     CCrystalTextView* pView = m_pView;
     pView->OnDestroy();
     pView->SetClipboard(nullptr);
-    if (m_bTextInputForView) {
-        m_textInput = nullptr;
-        m_bTextInputForView = false;
-    }
     m_pView = nullptr;
     for (auto& [id, timer] : m_timers)
         timer.stop();
@@ -478,7 +469,12 @@ bool CTextViewWidget::WantsKey(const QKeyEvent* e) const
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (vk && m_pView && m_pView->m_hEditorAccel && m_pView->m_hEditorAccel->Translate(vk, mods))
         return true;
-    return m_textInput && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text());
+    return TakesTypedText() && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text());
+}
+
+bool CTextViewWidget::TakesTypedText() const
+{
+    return m_textInput || (m_pView && m_pView->TakesTypedText());
 }
 
 bool CTextViewWidget::event(QEvent* e)
@@ -510,7 +506,7 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
     }
     // What the table did not take is typing, when someone listens for it; anything else
     // goes on to the frame.
-    if (m_textInput && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text())) {
+    if (TakesTypedText() && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text())) {
         SendText(e->text());
         e->accept();
         return;
@@ -521,7 +517,11 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
 void CTextViewWidget::SendText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    m_textInput(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    const std::string_view typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (m_textInput)
+        m_textInput(typed);
+    else if (m_pView)
+        m_pView->OnCharText(typed);
 }
 
 void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
@@ -531,7 +531,7 @@ void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
         viewport()->update();
     }
     // A commit is one insertion, however many characters it holds.
-    if (!e->commitString().isEmpty() && m_textInput)
+    if (!e->commitString().isEmpty() && TakesTypedText())
         SendText(e->commitString());
     e->accept();
 }

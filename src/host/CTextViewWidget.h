@@ -31,7 +31,7 @@ public:
     CTextViewWidget& operator=(const CTextViewWidget&) = delete;
 
     // Gives the view this window (OnCreate, OnInitialUpdate, OnSize) and the system
-    // clipboard; an edit view also gets the typed text unless a handler is set. The view
+    // clipboard; a view that takes typed text gets it unless a handler is set. The view
     // is not owned; it must outlive the widget or be detached first.
     bool AttachView(CCrystalTextView* pView);
     // Takes the window away from the view (OnDestroy).
@@ -39,13 +39,10 @@ public:
     CCrystalTextView* View() const { return m_pView; }
 
     // Typed text and input-method commits, as UTF-8, for keys the view's table did not
-    // take. Without a handler such keys go on to the parent like any unused key.
+    // take, instead of the view's OnCharText. Without a handler, and with a view that takes
+    // no typed text, such keys go on to the parent like any unused key.
     using TextInputHandler = std::function<void(std::string_view utf8)>;
-    void SetTextInputHandler(TextInputHandler handler)
-    {
-        m_textInput = std::move(handler);
-        m_bTextInputForView = false;
-    }
+    void SetTextInputHandler(TextInputHandler handler) { m_textInput = std::move(handler); }
     // Shows the context menu after the right button went down (global position).
     using ContextMenuHandler = std::function<void(const QPoint& globalPos)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
@@ -116,6 +113,7 @@ private:
     void NoteMouse(const QMouseEvent* e);
     unsigned MouseFlags() const;
     bool WantsKey(const QKeyEvent* e) const;
+    bool TakesTypedText() const;
     void InvalidateCaret();
     void RestartBlink();
     void SendText(const QString& text);
@@ -126,7 +124,6 @@ private:
     CQtFontCache m_fonts;
     CQtMarginIcons m_icons;
     TextInputHandler m_textInput;
-    bool m_bTextInputForView = false;  // m_textInput was set by AttachView
     CQtClipboard m_clipboard;
     ContextMenuHandler m_contextMenu;
 

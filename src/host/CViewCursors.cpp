@@ -1,4 +1,4 @@
-#include "platform/qt/CViewCursors.h"
+#include "host/CViewCursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtKeyMap.h"
+#include "host/QtKeyMap.h"
 
 #include "platform/VirtualKeys.h"
 

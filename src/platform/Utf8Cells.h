@@ -4,7 +4,9 @@
 // is East Asian Wide or Fullwidth, one otherwise; a tab runs to the next tab stop; every
 // byte that does not belong to a valid sequence is one cell of its own. Positions stay byte
 // indexes: these helpers find character boundaries so that a caret never stops inside a
-// character.
+// character. The rules live in the platform layer because they are the contract between a
+// view and the canvas that paints it: the editor counts cells by them and a canvas draws
+// each character in the cells they give, without either knowing the other.
 
 #include <cstddef>
 #include <cstdint>

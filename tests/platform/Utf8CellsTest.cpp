@@ -1,4 +1,4 @@
-#include "editor/Utf8Cells.h"
+#include "platform/Utf8Cells.h"
 
 #include <gtest/gtest.h>
 

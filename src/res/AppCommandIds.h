@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/CommandIds.h"
+
+// The commands of this application, beside the platform's standard and the editor's own
+// (platform/CommandIds.h). Stored layouts and user-assigned keys refer to these numbers too,
+// so they never change.
+
+// The application's own commands.
+constexpr UINT ID_VIEW_CUSTOMIZE = 126;
+constexpr UINT ID_WINDOW_MANAGER = 131;
+constexpr UINT ID_VIEW_FILEVIEW = 133;
+constexpr UINT ID_VIEW_CLASSVIEW = 134;
+constexpr UINT ID_VIEW_OUTPUTWND = 149;
+constexpr UINT ID_VIEW_PROPERTIESWND = 150;
+constexpr UINT ID_VIEW_APPLOOK_WIN_2000 = 205;
+constexpr UINT ID_VIEW_APPLOOK_OFF_XP = 206;
+constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 207;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2003 = 208;
+constexpr UINT ID_VIEW_APPLOOK_VS_2005 = 209;
+constexpr UINT ID_VIEW_APPLOOK_VS_2008 = 210;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLUE = 215;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLACK = 216;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_SILVER = 217;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_AQUA = 218;
+constexpr UINT ID_VIEW_APPLOOK_WINDOWS_7 = 219;
+constexpr UINT ID_RUN = 32772;
+constexpr UINT ID_COMPILE = 32773;
+
+// The recently-used files of the File menu: four entries from ID_FILE_MRU_FILE1.
+constexpr UINT ID_FILE_MRU_FILE4 = 57619;
+// User-defined toolbars.
+constexpr UINT ID_VIEW_USER_TOOLBAR1 = 59432;
+constexpr UINT ID_VIEW_USER_TOOLBAR10 = 59441;
