@@ -144,6 +144,7 @@ bool CMainFrame::LoadFrame()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub)
             m_lastActive = sub;
+        KeepTabbedLayout();
         OnChildrenChanged();
         if (auto* child = dynamic_cast<CMDIChildWndEx*>(sub))
             if (QWidget* view = child->ViewWidget())
@@ -662,6 +663,16 @@ void CMainFrame::AddChildFrame(CMDIChildWndEx* frame)
     OnChildrenChanged();
 }
 
+void CMainFrame::KeepTabbedLayout()
+{
+    // The area maximises a newly active window only when the one before it was maximised and
+    // still there; a closed window is neither, and the next one would show with a frame of
+    // its own under the tabs.
+    QMdiSubWindow* current = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (current && !current->isMaximized())
+        current->showMaximized();
+}
+
 CMDIChildWndEx* CMainFrame::ActiveChild() const
 {
     if (!m_mdiArea)
@@ -704,6 +715,7 @@ void CMainFrame::OnChildrenChanged()
     const bool wantDocumentMenus = !ChildFrames().empty();
     if (wantDocumentMenus != m_bDocumentMenus)
         ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+    KeepTabbedLayout();
     UpdateTabTexts();
     UpdateTabCloseButtons();
     PlaceDocumentMenuButton();

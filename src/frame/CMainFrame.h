@@ -151,6 +151,7 @@ private:
     void LoadUserImages();
     void PlaceDocumentMenuButton();
     void UpdateTabCloseButtons();
+    void KeepTabbedLayout();
     void UpdateTabTexts();
     void ToggleButton(UINT id);
     QDockWidget* PaneById(UINT id) const;
