@@ -56,6 +56,8 @@ CBuildCommands::CBuildCommands(CBuildOutput& output, CPromptService& prompts,
 
 CBuildCommands::~CBuildCommands()
 {
+    // Whoever listens may be going away too.
+    onCompilingChanged = nullptr;
     Cancel();
 }
 
@@ -108,19 +110,26 @@ void CBuildCommands::OnCompile(std::string_view documentPath)
     const std::string sourceArg = (fs::path(".") / source.filename()).string();
     const std::string exeArg = (fs::path(".") / fs::path(exePath).filename()).string();
     m_compilerPath = compiler;
-    m_bCompiling = true;
+    SetCompiling(true);
     const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg},
                                         source.parent_path().string(),
                                         [this](const SProcessResult& r) { OnCompilerDone(r); });
     if (!started) {
-        m_bCompiling = false;
+        SetCompiling(false);
         Report("无法启动编译器 " + compiler + "：另一个进程仍在运行。");
     }
 }
 
+void CBuildCommands::SetCompiling(bool bCompiling)
+{
+    m_bCompiling = bCompiling;
+    if (onCompilingChanged)
+        onCompilingChanged(bCompiling);
+}
+
 void CBuildCommands::OnCompilerDone(const SProcessResult& result)
 {
-    m_bCompiling = false;
+    SetCompiling(false);
     switch (result.start) {
     case EProcessStart::Started:
         if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
@@ -160,11 +169,13 @@ void CBuildCommands::Cancel()
     if (!m_bCompiling)
         return;
     m_runner.Cancel();
-    m_bCompiling = false;
+    SetCompiling(false);
 }
 
 void CBuildCommands::OnRun()
 {
+    if (!CanRun())
+        return;
     const std::string banner = kRunBannerBefore + s_szLastExePath + kRunBannerAfter;
     const bool started = StartProgram(s_szLastExePath);
     m_output.AddRunLine(started ? kRunSucceeded : kRunFailed);

@@ -36,12 +36,20 @@ public:
     // once; the report arrives in the Compile list when the compiler has finished. Does
     // nothing while a compile is running.
     void OnCompile(std::string_view documentPath);
-    // Starts the last Compile's executable in a terminal and reports in the Run list.
+    // Starts the last Compile's executable in a terminal and reports in the Run list. Does
+    // nothing while a compile is running: that compile is about to replace the executable.
     void OnRun();
 
     bool IsCompiling() const { return m_bCompiling; }
+    // Run has something to wait for: it is offered only while no compile runs.
+    bool CanRun() const { return !m_bCompiling; }
     // Stops a running compiler without a report: the window is going away.
     void Cancel();
+
+    // Told when a compile starts (true) and when it has ended or was stopped (false).
+    std::function<void(bool bCompiling)> onCompilingChanged;
+    // The status-bar text while a compile runs.
+    static constexpr const char* kCompilingStatus = "正在编译…";
 
     // Called after the message about a failure of the system itself (no channel to the
     // compiler, no new process): the program then ends as the Exit command does.
@@ -58,6 +66,7 @@ public:
 
 private:
     void OnCompilerDone(const SProcessResult& result);
+    void SetCompiling(bool bCompiling);
     void Report(std::string_view captured);
     bool StartProgram(const std::string& exePath);
 

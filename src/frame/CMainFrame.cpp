@@ -590,6 +590,11 @@ void CMainFrame::BuildStatusBar()
     }
 }
 
+void CMainFrame::SetMessageText(const QString& text)
+{
+    m_messagePane->setText(text.isEmpty() ? Res(AFX_IDS_IDLEMESSAGE) : text);
+}
+
 QString CMainFrame::IndicatorText(int index) const
 {
     static const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};

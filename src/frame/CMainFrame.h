@@ -64,6 +64,8 @@ public:
     // ---- Bars and panes -------------------------------------------------------------
     QToolBar* StandardToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
+    // Shows text in the message pane; an empty text brings back the idle message.
+    void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
     COutputWnd& OutputPane() const { return *m_outputPane; }
     CFileView& FileView() const { return *m_fileView; }

@@ -236,6 +236,30 @@ TEST_F(BuildCommandsTest, SecondCompileWhileOneRunsDoesNothing)
     EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("b"));
 }
 
+TEST_F(BuildCommandsTest, RunWaitsForNoCompileAndTheStateIsAnnounced)
+{
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    CBuildCommands::s_szLastExePath = exe;
+    std::vector<bool> states;
+    build->onCompilingChanged = [&](bool on) { states.push_back(on); };
+
+    // While the compiler runs, the old executable must not be started as if it were new.
+    build->OnCompile(Source());
+    EXPECT_FALSE(build->CanRun());
+    build->OnRun();
+    EXPECT_TRUE(runner.detached.empty());
+    EXPECT_TRUE(output.run.empty());
+    runner.Finish({});
+    EXPECT_TRUE(build->CanRun());
+    build->OnRun();
+    EXPECT_EQ(runner.detached.size(), 1u);
+
+    build->OnCompile(Source()); // stopped: the state ends too
+    build->Cancel();
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(BuildCommandsTest, CancelStopsTheCompilerWithoutAReport)
 {
     build->OnCompile(Source());
