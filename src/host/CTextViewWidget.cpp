@@ -8,6 +8,7 @@
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -501,6 +502,16 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
     const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (m_pView && vk && m_pView->PreTranslateKey(vk, mods)) {
+        e->accept();
+        return;
+    }
+    // Shift+F10 asks for the context menu, as the Menu key does; it opens at the caret.
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QRect caret = CaretRect().translated(viewport()->pos());
+        const QPoint at = viewport()->geometry().contains(caret.bottomLeft()) ? caret.bottomLeft()
+                                                                              : viewport()->geometry().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), e->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
         e->accept();
         return;
     }
