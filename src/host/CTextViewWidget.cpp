@@ -579,6 +579,10 @@ void CTextViewWidget::focusInEvent(QFocusEvent* e)
 void CTextViewWidget::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
+    // Menus do not take the focus from the window they act on: while one is open the view
+    // keeps its caret and shows what Cut or Copy would take.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason)
+        return;
     if (!m_preedit.isEmpty()) {
         m_preedit.clear();
         viewport()->update();
