@@ -290,6 +290,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
+        // Esc closing a menu of the menu bar leaves the bar waiting for keys; one Esc must
+        // give them back to the window the menu was opened from.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+                QTimer::singleShot(0, this, [this] { LeaveMenuBar(); });
         break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
@@ -335,6 +340,8 @@ std::vector<QMenu*> CMainFrame::MenuBarMenus() const
 
 void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != menuBar() && IsMenuBarMenu(menu))
+        m_focusBeforeMenu = focus;
     if (menu.property(kBarsMenu).toBool())
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
@@ -349,6 +356,25 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
         FillRecentFiles(menu, **placeholder);
     UpdateMenu(menu);
     m_personalizer.Prepare(menu, !qobject_cast<QMenu*>(menu.parentWidget()));
+}
+
+bool CMainFrame::IsMenuBarMenu(const QMenu& menu) const
+{
+    return menuBar()->actions().contains(menu.menuAction());
+}
+
+void CMainFrame::LeaveMenuBar()
+{
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    QWidget* target = m_focusBeforeMenu.data();
+    if (!target || !target->isVisible())
+        if (CMDIChildWndEx* child = ActiveChild())
+            target = child->ViewWidget();
+    if (target)
+        target->setFocus(Qt::MenuBarFocusReason);
+    else
+        menuBar()->clearFocus();
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu)

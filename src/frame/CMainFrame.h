@@ -142,6 +142,9 @@ private:
     void RestoreWorkspace();
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
+    bool IsMenuBarMenu(const QMenu& menu) const;
+    // Gives the keys back from the menu bar to the window they came from.
+    void LeaveMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
@@ -182,6 +185,7 @@ private:
     QTimer m_idleTimer;
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
+    QPointer<QWidget> m_focusBeforeMenu;
     bool m_bLockKnown[3] = {};
     bool m_bLockOn[3] = {};
 };

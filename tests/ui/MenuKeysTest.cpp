@@ -79,3 +79,17 @@ TEST_F(MenuKeysTest, OpenMenusLeaveTheSelectionShown)
         EXPECT_TRUE(View()->HasFocus());
     }
 }
+
+TEST_F(MenuKeysTest, OneEscGivesTheKeysBackToTheEditor)
+{
+    Frame().menuBar()->setActiveAction(MenuBarMenu(0)->menuAction()); // as a click on 文件
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), MenuBarMenu(0));
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+    Press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "x");
+}
