@@ -273,6 +273,13 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Ctrl+F4 closes the active document window, as in every multiple-document program.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (CMDIChildWndEx* child = ActiveChild())
+            child->close();
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
 

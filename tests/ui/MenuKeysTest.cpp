@@ -93,3 +93,17 @@ TEST_F(MenuKeysTest, OneEscGivesTheKeysBackToTheEditor)
     Press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "x");
 }
+
+TEST_F(MenuKeysTest, CtrlF4ClosesTheActiveDocumentWindow)
+{
+    Run(ID_FILE_NEW);
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+    // On X the toolkit closes a document window with Ctrl+W only; this platform's key scheme
+    // adds Ctrl+F4, which is taken away here so that the test sees what X users get.
+    for (QAction* action : Frame().ActiveChild()->systemMenu()->actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+            action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+    Press(Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+}
