@@ -296,7 +296,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             PlaceDocumentMenuButton();
         break;
     case QEvent::KeyPress:
-        LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
         // Esc closing a menu of the menu bar leaves the bar waiting for keys; one Esc must
         // give them back to the window the menu was opened from.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -632,7 +631,8 @@ QString CMainFrame::IndicatorText(int index) const
 {
     static const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     static const unsigned keys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
-    return LockKeys::IsOn(keys[index]) ? Res(ids[index]) : QString();
+    // Unknown shows as nothing, as off does: never a state that may be wrong.
+    return LockKeys::State(keys[index]).value_or(false) ? Res(ids[index]) : QString();
 }
 
 void CMainFrame::CreateDockingPanes()

@@ -186,6 +186,4 @@ private:
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
     QPointer<QWidget> m_focusBeforeMenu;
-    bool m_bLockKnown[3] = {};
-    bool m_bLockOn[3] = {};
 };
