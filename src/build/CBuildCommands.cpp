@@ -44,6 +44,14 @@ SBuildEnvironment SBuildEnvironment::Current()
         env.programDir = self.parent_path().string();
     if (const char* path = std::getenv("PATH"))
         env.searchPath = path;
+    const auto var = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    env.lcAll = var("LC_ALL");
+    env.lcCtype = var("LC_CTYPE");
+    env.lang = var("LANG");
+    env.localeCodeset = &CTerminalCommand::InstalledCodeset;
     return env;
 }
 
@@ -189,13 +197,24 @@ bool CBuildCommands::StartProgram(const std::string& exePath)
     if (!CExecutableSearch::IsExecutableFile(exePath))
         return false;
     const std::string folder = fs::path(exePath).parent_path().string();
+    // A locale that is not installed (or not UTF-8) makes the terminal and the program show
+    // our UTF-8 text as Latin-1 garbage: both then run in a UTF-8 locale that exists.
+    std::string locale;
+    if (m_env.localeCodeset)
+        locale = CTerminalCommand::Utf8Locale(m_env.lcAll, m_env.lcCtype, m_env.lang, m_env.localeCodeset);
+    std::string envTool = locale.empty() ? "" : CExecutableSearch::FindOnPath("env", m_env.searchPath);
+    if (!locale.empty() && envTool.empty() && CExecutableSearch::IsExecutableFile("/usr/bin/env"))
+        envTool = "/usr/bin/env";
+    const auto start = [&](std::vector<std::string> argv) {
+        if (!envTool.empty())
+            argv.insert(argv.begin(), {envTool, "LC_ALL=" + locale});
+        const std::string program = argv.front();
+        argv.erase(argv.begin());
+        return m_runner.StartDetached(program, argv, folder);
+    };
     const std::string setting = m_profile.GetProfileString(kSettingsSection, kTerminalEntry, "");
-    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath)) {
-        std::vector<std::string> args = CTerminalCommand::Wrap(terminal, exePath);
-        const std::string program = args.front();
-        args.erase(args.begin());
-        if (m_runner.StartDetached(program, args, folder))
+    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath))
+        if (start(CTerminalCommand::Wrap(terminal, exePath)))
             return true;
-    }
-    return m_runner.StartDetached(exePath, {}, folder);
+    return start({exePath});
 }

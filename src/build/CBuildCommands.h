@@ -14,6 +14,10 @@ class CPromptService;
 struct SBuildEnvironment {
     std::string programDir; // the folder of our own executable
     std::string searchPath; // PATH syntax
+    // The user's locale settings, and how to learn an installed locale's character set
+    // (none: the locale is taken as it is).
+    std::string lcAll{}, lcCtype{}, lang{};
+    std::function<std::string(const std::string&)> localeCodeset{};
 
     // This process: its executable's folder and its PATH.
     static SBuildEnvironment Current();
