@@ -10,4 +10,7 @@ public:
     virtual void ClearCompileList() = 0;
     virtual void AddCompileLine(std::string_view text) = 0;
     virtual void AddRunLine(std::string_view text) = 0;
+    // Bring the list to the user's eyes (the pane shown, its tab in front).
+    virtual void ShowCompileList() = 0;
+    virtual void ShowRunList() = 0;
 };

@@ -59,6 +59,20 @@ void COutputWnd::AddRunLine(std::string_view text)
     m_runList->scrollToBottom();
 }
 
+void COutputWnd::ShowCompileList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_compileList);
+}
+
+void COutputWnd::ShowRunList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_runList);
+}
+
 void COutputWnd::ApplyListFont()
 {
     for (COutputList* list : {m_compileList, m_runList, m_aboutList})
