@@ -681,6 +681,7 @@ void CMainFrame::IdleUpdate()
     }
     for (int i = 0; i < 3; ++i)
         m_indicators[i]->setText(IndicatorText(i));
+    UpdateTabTexts();
 }
 
 void CMainFrame::ScheduleIdleUpdate()
@@ -1096,7 +1097,8 @@ void CMainFrame::PlaceDocumentMenuButton()
     m_documentMenuButton->raise();
 }
 
-// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". The area's
+// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". A modified
+// document shows "*" after its name (the window title keeps the name alone). The area's
 // window list follows the tab order, moves included.
 void CMainFrame::UpdateTabTexts()
 {
@@ -1104,8 +1106,14 @@ void CMainFrame::UpdateTabTexts()
     if (!tabs)
         return;
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (int i = 0; i < tabs->count() && i < windows.size(); ++i)
-        tabs->setTabText(i, MenuSafe(windows[i]->windowTitle()));
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+        QString text = MenuSafe(windows[i]->windowTitle());
+        if (auto* child = dynamic_cast<CMDIChildWndEx*>(windows[i]))
+            if (const CDocument* doc = child->GetActiveDocument(); doc && doc->IsModified())
+                text += QLatin1Char('*');
+        if (tabs->tabText(i) != text)
+            tabs->setTabText(i, text);
+    }
 }
 
 void CMainFrame::UpdateTabCloseButtons()

@@ -357,3 +357,21 @@ TEST_F(ShellTest, AmpersandsInFileNamesShowAsThemselvesOnTabs)
     Settle();
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("x&&y.c"));
 }
+
+TEST_F(ShellTest, ModifiedDocumentsShowAStarOnTheirTabOnly)
+{
+    const std::string path = WriteFile(QStringLiteral("a.c"), "int x;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(path)}));
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        QApplication::sendEvent(frame->ViewWidget(), &key);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c*"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.c - Tarn C"));
+    Run(ID_FILE_SAVE);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c"));
+}
