@@ -23,6 +23,8 @@
 #include "res/ResToolbars.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QLabel>
@@ -840,8 +842,13 @@ void CMainFrame::SaveWorkspace()
 void CMainFrame::RestoreWorkspace()
 {
     const std::string geometry = m_app.GetString("WindowGeometry");
-    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry))))
-        resize(1100, 720);
+    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
+        // First start: most of the screen, centred, whatever its size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, area.size() * 0.8, area));
+        }
+    }
     const std::string state = m_app.GetString("WindowState");
     if (!state.empty())
         restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion);
