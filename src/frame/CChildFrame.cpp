@@ -1,4 +1,4 @@
-#include "build/CChildFrame.h"
+#include "frame/CChildFrame.h"
 
 #include "build/CBuildCommands.h"
 #include "editor/CCrystalTextView.h"
