@@ -1,19 +1,19 @@
 #include "app/CBriskApp.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CBriskDoc.h"
 #include "app/CBriskView.h"
 #include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "host/CTextViewWidget.h"
-#include "res/ResIcons.h"
-#include "res/ResStrings.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CRecentFileList.h"
+#include "document/CMultiDocTemplate.h"
+#include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
 

@@ -1,4 +1,4 @@
-#include "build/CChildFrame.h"
+#include "frame/CChildFrame.h"
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "build/CBuildCommands.h"
