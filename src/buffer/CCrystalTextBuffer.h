@@ -76,10 +76,18 @@ public:
                     int& nEndLine, int& nEndChar, int nAction = ACT_UNKNOWN);
     bool EditDelete(CBufferView* pSource, int nStartLine, int nStartChar, int nEndLine,
                     int nEndChar, int nAction = ACT_UNKNOWN);
+    // Text as ExtractText gives it, with the offsets of the CR LF pairs between its lines:
+    // exactly those break lines, every other byte (CR, LF and zero bytes too) stays in its
+    // line. So text taken out of lines that hold CR bytes goes back in as the same lines.
+    bool EditInsertLines(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                         const std::vector<std::size_t>& lineBreaks, int& nEndLine,
+                         int& nEndChar, int nAction = ACT_UNKNOWN);
 
     // The text between two positions, lines joined by CR LF whatever the line-ending mode.
     void ExtractText(int nStartLine, int nStartChar, int nEndLine, int nEndChar,
                      std::string& text) const;
+    // The offsets in ExtractText's text of the CR LF pairs that join its lines.
+    std::vector<std::size_t> LineBreaksOf(int nStartLine, int nStartChar, int nEndLine) const;
 
     void NotifyViews(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
                      int nLineIndex);
@@ -126,13 +134,18 @@ protected:
 
 private:
     // The insertion itself: every byte of text counts (undo puts back removed zero bytes).
+    // Lines break at pLineBreaks (offsets of CR LF pairs) when given, else by the rule.
     bool InsertBytes(CBufferView* pSource, int nLine, int nPos, std::string_view text,
-                     int& nEndLine, int& nEndChar);
+                     const std::vector<std::size_t>* pLineBreaks, int& nEndLine, int& nEndChar);
     void ExtendLine(SLineInfo& line, const char* pText, int nLength);
     SLineInfo MakeLine(const char* pText, int nLength);
     void FreeLine(SLineInfo& line);
     void FreeAllLines();
-    void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text, int nAction);
+    void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text,
+                    std::unique_ptr<std::vector<std::size_t>> pLineBreaks, int nAction);
+    bool RecordInsertion(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                         const std::vector<std::size_t>* pLineBreaks, int& nEndLine,
+                         int& nEndChar, int nAction);
     void DropOldestGroup();
     void SettleModified();
     void ResetHistoryState();
