@@ -6,6 +6,7 @@
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
 #include "buffer/CUpdateContext.h"
+#include "buffer/SFileFailure.h"
 #include "buffer/SLineInfo.h"
 #include "buffer/SUndoRecord.h"
 #include "platform/CPoint.h"
@@ -101,11 +102,15 @@ public:
     int NextMarkedLine(int nLine) const;
     int PrevMarkedLine(int nLine) const;
 
-    // Whole text. StartEmpty and LoadTextFile drop whatever the buffer held first.
+    // Whole text. StartEmpty and LoadTextFile drop whatever the buffer held first; a load
+    // that fails leaves the text as it was. Only regular files load. Paths are the system's
+    // bytes, whatever their encoding.
     bool StartEmpty();
     bool LoadTextFile(const std::string& path);
     bool SaveTextFile(const std::string& path);
     void DiscardAll();
+    // Why the last LoadTextFile or SaveTextFile failed.
+    const SFileFailure& LastFileFailure() const { return m_fileFailure; }
 
     // Undo history.
     void OpenGroup(bool bMerge = false);
@@ -150,6 +155,7 @@ private:
     void SettleModified();
     void ResetHistoryState();
 
+    SFileFailure m_fileFailure;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
     std::vector<SLineInfo> m_newLines;
