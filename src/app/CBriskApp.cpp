@@ -115,6 +115,11 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
     if (options.onMainFrameCreated)
         options.onMainFrameCreated(*m_pMainWnd);
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_build->onCompilingChanged = [this](bool bCompiling) {
+        m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
+        // Run's toolbar buttons follow at once, not at the next key.
+        m_pMainWnd->ScheduleIdleUpdate();
+    };
     // Called from inside the runner's completion: leave it before the frame goes away.
     m_build->onFatal = [this] {
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
