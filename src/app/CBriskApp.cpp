@@ -1,17 +1,20 @@
 #include "app/CBriskApp.h"
+#include "app/CBriskApplication.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CBriskDoc.h"
 #include "app/CBriskView.h"
+#include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
+#include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "host/CTextViewWidget.h"
-#include "res/ResIcons.h"
-#include "res/ResStrings.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,8 +50,16 @@ CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner&
 
 CBriskApp::~CBriskApp()
 {
+    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+        pApplication->SetOutOfMemoryHandler(nullptr);
     // Windows go before the documents their views show.
     m_closedFrames.clear();
+    if (m_pMainWnd && m_compileLinks) {
+        COutputList* list = m_pMainWnd->OutputPane().CompileList();
+        list->SetAnnotator({});
+        list->onGoToMessage = {};
+    }
+    m_compileLinks.reset();
     m_build.reset();
     m_pMainWnd.reset();
     m_closedDocuments.clear();
@@ -77,6 +88,8 @@ std::string_view CBriskApp::AppName() const { return ResString(AFX_IDS_APP_TITLE
 
 bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions& options)
 {
+    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+        pApplication->SetOutOfMemoryHandler([this] { ReportOutOfMemory(); });
     QGuiApplication::setWindowIcon(AppIcon());
     m_recentFiles.ReadList(GetProfile());
 
@@ -112,6 +125,10 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
                                   Qt::QueuedConnection);
     };
+    m_compileLinks = std::make_unique<CCompileListLinks>(*this, *m_build);
+    COutputList* compileList = m_pMainWnd->OutputPane().CompileList();
+    compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
+    compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     QString file;
@@ -340,6 +357,12 @@ void CBriskApp::OnOpenRecentFile(UINT id)
         m_recentFiles.Remove(index);
         m_recentFiles.WriteList(GetProfile());
     }
+}
+
+void CBriskApp::ReportOutOfMemory()
+{
+    GetPrompts().MessageBox("内存不足，刚才的操作没有完成。\n请尽快保存您的文档。", AppName(),
+                            MB_OK | MB_ICONSTOP);
 }
 
 // ---- Dialogs ----------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -71,6 +73,16 @@ void COutputWnd::ShowRunList()
     show();
     raise();
     m_tabs->setCurrentWidget(m_runList);
+}
+
+void COutputWnd::ShowBuildNotice(std::string_view text)
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMainWindow*>(w)) {
+            // Long enough to be read; the next notice or menu tip replaces it.
+            frame->statusBar()->showMessage(QString::fromUtf8(text.data(), qsizetype(text.size())), 15000);
+            return;
+        }
 }
 
 void COutputWnd::ApplyListFont()

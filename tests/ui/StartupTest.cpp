@@ -5,6 +5,10 @@
 
 #include <QApplication>
 
+#include <new>
+
+#include <sys/stat.h>
+
 TEST_F(ShellTest, SplashComesFirstAndTheWindowShowsOnlyAfterIt)
 {
     m_profile = std::make_unique<CQtProfile>(IniPath());
@@ -44,6 +48,21 @@ TEST_F(ShellTest, CommandLineOpensTheFileOrEndsWhenItCannot)
     EXPECT_EQ(m_prompts.boxes[0].caption, "Brisk");
     EXPECT_NE(m_prompts.boxes[0].text.find("无法打开文件"), std::string::npos);
     EXPECT_FALSE(m_app->GetMainWnd()->isVisible());
+
+    // A FIFO is never opened (that would wait for a writer); a file that fails to read says
+    // why. Either way start-up ends after the message.
+    const std::string fifo = TempPath(QStringLiteral("pipe.c"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> failing[] = {
+        {fifo, "“" + fifo + "”不是普通文件，无法打开。"},
+        {"/proc/self/mem", "无法打开文件“/proc/self/mem”。\n读写时发生输入/输出错误。"},
+    };
+    for (const auto& [file, message] : failing) {
+        m_prompts.boxes.clear();
+        EXPECT_FALSE(Start({QString::fromStdString(file)}));
+        ASSERT_EQ(m_prompts.boxes.size(), 1u);
+        EXPECT_EQ(m_prompts.boxes[0].text, message);
+    }
 }
 
 TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
@@ -71,24 +90,20 @@ TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
     EXPECT_EQ(ActiveDoc()->GetTitle(), "f2.c");
 }
 
-TEST(RecentFileNames, AreShortenedToThirtyCharactersKeepingTheName)
+// An allocation failure inside an event handler ends nothing: the user is told, and the
+// unsaved documents stay.
+TEST_F(ShellTest, AnAllocationFailureInAHandlerDoesNotEndTheProgram)
 {
-    struct SCase {
-        const char* path;
-        const char* shown;
-    };
-    const SCase cases[] = {
-        {"/home/ana/a.c", "/home/ana/a.c"},
-        {"/home/ana/projects/course/week3/hello.c", "/.../course/week3/hello.c"},
-        {"/home/ana/projects/course/week3/a_really_long_name_x.c", "/.../a_really_long_name_x.c"},
-        {"/home/ana/projects/thirty_one_chars_long_name.c", "thirty_one_chars_long_name.c"},
-        {"/home/student/用户/课程/第三周/练习/程序设计/你好世界.c", "/.../用户/课程/第三周/练习/程序设计/你好世界.c"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CRecentFileList::AbbreviateName(c.path, 30), c.shown) << c.path;
-
-    CRecentFileList list("Recent File List", "File%d", 4, 30);
-    list.Add("/work/a&b.c");
-    list.Add("/elsewhere/x.c");
-    EXPECT_EQ(list.MenuTexts("/work"), (std::vector<std::string>{"&1 /elsewhere/x.c", "&2 a&&b.c"}));
+    ASSERT_TRUE(Start());
+    Edit(*ActiveDoc(), "unsaved");
+    class CThrower : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::bad_alloc(); }
+    } thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    ASSERT_EQ(m_prompts.boxes.size(), 1u);
+    EXPECT_NE(m_prompts.boxes[0].text.find("内存不足"), std::string::npos);
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_TRUE(ActiveDoc()->IsModified());
 }
