@@ -45,7 +45,8 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     : QDialog(&frame), m_frame(frame), m_bars(new QListWidget(this)),
       m_commands(new QListWidget(this)), m_buttons(new QListWidget(this)),
       m_toolbarChoice(new QComboBox(this)), m_imageChoice(new QComboBox(this)),
-      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this))
+      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this)),
+      m_afterDelay(new QCheckBox(QStringLiteral("在短暂延迟后显示完整菜单(&U)"), this))
 {
     setWindowTitle(QStringLiteral("自定义"));
     auto* tabs = new QTabWidget(this);
@@ -119,8 +120,19 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* optionsPage = new QWidget(tabs);
     auto* options = new QVBoxLayout(optionsPage);
     m_fullMenus->setChecked(frame.Personalizer().AlwaysFull());
-    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetAlwaysFull(on); });
+    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) {
+        m_frame.Personalizer().SetAlwaysFull(on);
+        m_afterDelay->setEnabled(!on);
+    });
     options->addWidget(m_fullMenus);
+    // Indented under the option it refines, as it means nothing when menus are always full.
+    m_afterDelay->setChecked(frame.Personalizer().ExpandsAfterDelay());
+    m_afterDelay->setEnabled(!frame.Personalizer().AlwaysFull());
+    connect(m_afterDelay, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetExpandsAfterDelay(on); });
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addSpacing(20);
+    delayRow->addWidget(m_afterDelay);
+    options->addLayout(delayRow);
     auto* resetUsage = new QPushButton(QStringLiteral("重置(&R)"), optionsPage);
     resetUsage->setToolTip(QStringLiteral("忘记用过的命令：菜单重新只显示基本命令"));
     connect(resetUsage, &QPushButton::clicked, this, [this] { ResetMenuUsage(); });

@@ -289,6 +289,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quickCustomize->HandleEvent(watched, event))
         return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+            if (OnMenuTitleClick(*menu, *static_cast<QMouseEvent*>(event)))
+                return true;
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:
@@ -350,6 +354,10 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 {
     if (QWidget* focus = QApplication::focusWidget(); focus && focus != menuBar() && IsMenuBarMenu(menu))
         m_focusBeforeMenu = focus;
+    if (IsMenuBarMenu(menu)) {
+        m_openedMenu = &menu;
+        m_menuOpened.start();
+    }
     if (menu.property(kBarsMenu).toBool())
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
@@ -369,6 +377,22 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 bool CMainFrame::IsMenuBarMenu(const QMenu& menu) const
 {
     return menuBar()->actions().contains(menu.menuAction());
+}
+
+bool CMainFrame::OnMenuTitleClick(QMenu& menu, const QMouseEvent& event)
+{
+    // A double click on a menu's title shows the whole menu at once. The first click opened
+    // the menu, so the second one reaches the menu, not the bar.
+    const QRect title = menuBar()->actionGeometry(menu.menuAction());
+    if (!title.contains(menuBar()->mapFromGlobal(event.globalPosition().toPoint())))
+        return false;
+    const bool bDouble = event.type() == QEvent::MouseButtonDblClick ||
+                         (m_openedMenu == &menu && m_menuOpened.isValid() &&
+                          m_menuOpened.elapsed() <= QApplication::doubleClickInterval());
+    if (!bDouble || !CMenuPersonalizer::ExpandItem(menu) || !CMenuPersonalizer::ExpandItem(menu)->isVisible())
+        return false;
+    m_personalizer.Expand(menu);
+    return true;
 }
 
 void CMainFrame::LeaveMenuBar()
