@@ -78,7 +78,10 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* grid = new QGridLayout(commandsPage);
     m_commands->setObjectName(QStringLiteral("CommandList"));
     m_buttons->setObjectName(QStringLiteral("ButtonList"));
-    grid->addWidget(new QLabel(QStringLiteral("命令(&D):"), commandsPage), 0, 0);
+    // A label shows its "&" as a mnemonic only when it has a buddy to give the focus to.
+    auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), commandsPage);
+    commandsLabel->setBuddy(m_commands);
+    grid->addWidget(commandsLabel, 0, 0);
     grid->addWidget(m_toolbarChoice, 0, 2);
     connect(m_toolbarChoice, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_bFilling)
@@ -99,7 +102,9 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     add(QStringLiteral("下移(&W)"), [this] { MoveSelectedButton(1); });
     middle->addStretch();
     grid->addLayout(middle, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage), 2, 0);
+    auto* imageLabel = new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage);
+    imageLabel->setBuddy(m_imageChoice);
+    grid->addWidget(imageLabel, 2, 0);
     grid->addWidget(m_imageChoice, 2, 2);
     m_imageChoice->setIconSize(QSize(16, 15));
     m_imageChoice->addItem(QStringLiteral("默认"));

@@ -326,3 +326,18 @@ TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
     ASSERT_TRUE(Start());
     EXPECT_FALSE(Frame().Personalizer().ExpandsAfterDelay());
 }
+
+// A label's "&" marks its mnemonic only when the label has a buddy; without one it shows.
+TEST_F(ShellTest, CustomizationLabelsShowMnemonicsNotAmpersands)
+{
+    ASSERT_TRUE(Start());
+    CCustomizeDialog dialog(Frame());
+    int marked = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        ++marked;
+        EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+    }
+    EXPECT_EQ(marked, 2);
+}
