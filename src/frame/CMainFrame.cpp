@@ -32,6 +32,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,6 +105,20 @@ QString ButtonTip(UINT id)
     return item ? CMenuBuilder::PlainText(item->text) : QString();
 }
 
+// The document menu's arrow, drawn in black or white, whichever stands out on the tab row:
+// the style's own arrow is a faint grey that vanishes on dark looks.
+QIcon DropArrowIcon(const QColor& ground)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(pixmap);
+}
+
 // The window list shows names with "&" doubled so that none becomes a mnemonic.
 QString MenuSafe(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -158,7 +175,6 @@ bool CMainFrame::LoadFrame()
     // close button.
     m_documentMenuButton = new QToolButton(m_mdiArea);
     m_documentMenuButton->setObjectName(QStringLiteral("DocumentMenuButton"));
-    m_documentMenuButton->setArrowType(Qt::DownArrow);
     m_documentMenuButton->setAutoRaise(true);
     m_documentMenuButton->setPopupMode(QToolButton::InstantPopup);
     auto* documents = new QMenu(m_documentMenuButton);
@@ -793,6 +809,8 @@ void CMainFrame::ApplyLook(UINT id)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_app.m_nLookId = id;
     LookPalette::ApplyLookStyle(*qApp, this, int(id));
+    if (m_documentMenuButton)
+        m_documentMenuButton->setIcon(DropArrowIcon(LookPalette::DocumentAreaColor(int(id))));
     if (m_outputPane)
         m_outputPane->ApplyListFont();
     update();
