@@ -150,6 +150,10 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     tabs->addTab(optionsPage, QStringLiteral("选项"));
     for (UINT id : CMainFrame::CustomizableCommands())
         CommandItem(id, m_commands);
+    // The pages paint the look's window colour, which the text is made for: the style would
+    // leave the button colour under them, light even in the black look.
+    for (QWidget* page : {barsPage, commandsPage, optionsPage})
+        page->setAutoFillBackground(true);
 
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);

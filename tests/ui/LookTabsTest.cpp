@@ -2,10 +2,13 @@
 // document menu's arrow can be seen.
 #include "ShellFixture.h"
 
+#include "frame/CCustomizeDialog.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -73,5 +76,32 @@ TEST_F(ShellTest, EveryLookShowsTheActiveTabAndTheDocumentMenuArrow)
             for (int x = 0; x < button.width(); ++x)
                 best = std::max(best, Contrast(button.pixelColor(x, y), ground));
         EXPECT_GE(best, 3.0) << "on " << ground.name().toStdString();
+    }
+}
+
+// The customisation dialog's pages are readable in every look: the text of its options
+// stands out from what it is drawn on.
+TEST_F(ShellTest, EveryLookKeepsTheCustomizationPagesReadable)
+{
+    ASSERT_TRUE(Start());
+    Frame().show();
+    for (UINT look : kLooks) {
+        SCOPED_TRACE(look);
+        Frame().ApplyLook(look);
+        CCustomizeDialog dialog(Frame());
+        dialog.show();
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(2); // the options
+        QApplication::processEvents();
+        QCheckBox* option = dialog.FullMenusOption();
+        // Right of the box: the words and their ground.
+        const QImage words = option->window()->grab(QRect(option->mapTo(option->window(), QPoint(24, 0)),
+                                                           QSize(option->width() - 24, option->height())))
+                                 .toImage();
+        const QColor ground = CommonColor(words, words.rect());
+        double best = 1;
+        for (int y = 0; y < words.height(); ++y)
+            for (int x = 0; x < words.width(); ++x)
+                best = std::max(best, Contrast(words.pixelColor(x, y), ground));
+        EXPECT_GE(best, 4.5) << "on " << ground.name().toStdString();
     }
 }
