@@ -551,7 +551,10 @@ void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
     // A commit is one insertion, however many characters it holds, and one undo step.
     if (!e->commitString().isEmpty() && TakesTypedText()) {
         const QByteArray utf8 = e->commitString().toUtf8();
-        m_pView->OnCompositionCommit(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        if (m_textInput)
+            m_textInput(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        else
+            m_pView->OnCompositionCommit(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     }
     const QString preedit = e->preeditString();
     int cursor = int(preedit.size());
