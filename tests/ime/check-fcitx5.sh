@@ -58,7 +58,7 @@ key ctrl+space
 typ nihao; shot 1-composing-after-scroll; key space; shot 2-committed-after-scroll
 key ctrl+Home; key End; key Left Left Left
 typ zhongwen; shot 3-composing-mid-line; key Escape
-key ctrl+Home; for i in $(seq 1 90); do key --clearmodifiers x; done 2>/dev/null || true
+key ctrl+space; key ctrl+Home; typ "$(printf 'x%.0s' $(seq 1 90))"; key ctrl+space
 typ zhonghuarenmingongheguo; shot 4-composing-right-edge; key space
 key ctrl+space; key End; typ " hello"; key ctrl+space; typ women; key space; typ xuexi; key space
 shot 5-sentence; key ctrl+z; shot 6-after-one-undo
