@@ -1,4 +1,5 @@
 #include "frame/CMainFrame.h"
+#include "platform/qt/NativePath.h"
 
 #include "frame/CClassView.h"
 #include "frame/CCustomizeDialog.h"
@@ -877,12 +878,12 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::DropFiles(const QMimeData& data)
 {
-    QStringList paths;
+    std::vector<std::string> paths;
     for (const QUrl& url : data.urls())
         if (url.isLocalFile())
-            paths << url.toLocalFile();
-    for (const QString& path : paths)
-        m_app.OpenDocumentFile(path.toStdString());
+            paths.push_back(nativepath::FromUrl(url));
+    for (const std::string& path : paths)
+        m_app.OpenDocumentFile(path);
 }
 
 // ---- User toolbars ------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/qt/CQtPromptService.h"
+#include "platform/qt/NativePath.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ std::optional<std::string> Chosen(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return path.toStdString();
+    return nativepath::FromQt(path);
 }
 
 } // namespace
