@@ -15,6 +15,7 @@
 
 class CBriskDoc;
 class CBuildCommands;
+class CCompileListLinks;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -53,6 +54,7 @@ public:
     CMultiDocTemplate& DocTemplate() { return m_template; }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
+    CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -108,6 +110,7 @@ private:
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CBuildCommands> m_build;
+    std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

@@ -22,10 +22,12 @@ namespace fs = std::filesystem;
 struct FakeOutput : CBuildOutput {
     std::vector<std::string> compile{"caption"}; // the pane starts with an item of its own
     std::vector<std::string> run;
+    std::vector<std::string> notices;
     int clears = 0;
     void ClearCompileList() override { compile.clear(); ++clears; }
     void AddCompileLine(std::string_view t) override { compile.emplace_back(t); }
     void AddRunLine(std::string_view t) override { run.emplace_back(t); }
+    void ShowBuildNotice(std::string_view t) override { notices.emplace_back(t); }
 };
 
 struct Message {
