@@ -61,6 +61,8 @@ public:
 
     // ---- Bars and panes -------------------------------------------------------------
     QLabel* MessagePane() const { return m_messagePane; }
+    // Shows text in the message pane; an empty text brings back the idle message.
+    void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
     COutputWnd& OutputPane() const { return *m_outputPane; }
     CFileView& FileView() const { return *m_fileView; }
@@ -114,11 +116,15 @@ private:
     void RestoreWorkspace();
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
+    bool IsMenuBarMenu(const QMenu& menu) const;
+    // Gives the keys back from the menu bar to the window they came from.
+    void LeaveMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
     void PlaceDocumentMenuButton();
     void UpdateTabCloseButtons();
+    void KeepTabbedLayout();
     void UpdateTabTexts();
     QDockWidget* PaneById(UINT id) const;
     void ShowMenus(const std::vector<QMenu*>& menus);
@@ -142,6 +148,5 @@ private:
     QTimer m_idleTimer;
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
-    bool m_bLockKnown[3] = {};
-    bool m_bLockOn[3] = {};
+    QPointer<QWidget> m_focusBeforeMenu;
 };
