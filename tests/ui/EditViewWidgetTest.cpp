@@ -1,6 +1,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
 #include "host/CTextViewWidget.h"
+#include "support/BufferText.h"
 #include "ui/HostedView.h"
 
 #include <QApplication>
@@ -62,16 +63,7 @@ protected:
         view.m_ptCaret = to;
         view.SelectRange(from, to);
     }
-    std::string Text() const
-    {
-        std::string out;
-        for (int i = 0; i < buf.LineCount(); ++i) {
-            if (i)
-                out += '\n';
-            out += buf.LineView(i);
-        }
-        return out;
-    }
+    std::string Text() const { return BufferText(buf); }
 };
 
 } // namespace
