@@ -45,7 +45,8 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     : QDialog(&frame), m_frame(frame), m_bars(new QListWidget(this)),
       m_commands(new QListWidget(this)), m_buttons(new QListWidget(this)),
       m_toolbarChoice(new QComboBox(this)), m_imageChoice(new QComboBox(this)),
-      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this))
+      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this)),
+      m_afterDelay(new QCheckBox(QStringLiteral("在短暂延迟后显示完整菜单(&U)"), this))
 {
     setWindowTitle(QStringLiteral("自定义"));
     auto* tabs = new QTabWidget(this);
@@ -77,7 +78,10 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* grid = new QGridLayout(commandsPage);
     m_commands->setObjectName(QStringLiteral("CommandList"));
     m_buttons->setObjectName(QStringLiteral("ButtonList"));
-    grid->addWidget(new QLabel(QStringLiteral("命令(&D):"), commandsPage), 0, 0);
+    // A label shows its "&" as a mnemonic only when it has a buddy to give the focus to.
+    auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), commandsPage);
+    commandsLabel->setBuddy(m_commands);
+    grid->addWidget(commandsLabel, 0, 0);
     grid->addWidget(m_toolbarChoice, 0, 2);
     connect(m_toolbarChoice, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_bFilling)
@@ -98,7 +102,9 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     add(QStringLiteral("下移(&W)"), [this] { MoveSelectedButton(1); });
     middle->addStretch();
     grid->addLayout(middle, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage), 2, 0);
+    auto* imageLabel = new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage);
+    imageLabel->setBuddy(m_imageChoice);
+    grid->addWidget(imageLabel, 2, 0);
     grid->addWidget(m_imageChoice, 2, 2);
     m_imageChoice->setIconSize(QSize(16, 15));
     m_imageChoice->addItem(QStringLiteral("默认"));
@@ -119,8 +125,19 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* optionsPage = new QWidget(tabs);
     auto* options = new QVBoxLayout(optionsPage);
     m_fullMenus->setChecked(frame.Personalizer().AlwaysFull());
-    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetAlwaysFull(on); });
+    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) {
+        m_frame.Personalizer().SetAlwaysFull(on);
+        m_afterDelay->setEnabled(!on);
+    });
     options->addWidget(m_fullMenus);
+    // Indented under the option it refines, as it means nothing when menus are always full.
+    m_afterDelay->setChecked(frame.Personalizer().ExpandsAfterDelay());
+    m_afterDelay->setEnabled(!frame.Personalizer().AlwaysFull());
+    connect(m_afterDelay, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetExpandsAfterDelay(on); });
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addSpacing(20);
+    delayRow->addWidget(m_afterDelay);
+    options->addLayout(delayRow);
     auto* resetUsage = new QPushButton(QStringLiteral("重置(&R)"), optionsPage);
     resetUsage->setToolTip(QStringLiteral("忘记用过的命令：菜单重新只显示基本命令"));
     connect(resetUsage, &QPushButton::clicked, this, [this] { ResetMenuUsage(); });

@@ -179,7 +179,10 @@ void CFrameToolbars::ToggleButton(UINT id)
 
 void CFrameToolbars::FillToolbarQuickMenu(QMenu& menu)
 {
+    // clear() deletes the actions but not the pop-up made last time, which the menu owns.
     menu.clear();
+    for (QMenu* old : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete old;
     QMenu* buttons = menu.addMenu(QStringLiteral("添加或删除按钮(&A)"));
     for (UINT id : ResToolbar(IDR_MAINFRAME)) {
         if (id == ID_SEPARATOR)

@@ -23,12 +23,17 @@
 #include "res/ResStrings.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -92,6 +97,20 @@ void MarkDynamicParts(QMenu& menu)
     }
 }
 
+// The document menu's arrow, drawn in black or white, whichever stands out on the tab row:
+// the style's own arrow is a faint grey that vanishes on dark looks.
+QIcon DropArrowIcon(const QColor& ground)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(pixmap);
+}
+
 // The window list shows names with "&" doubled so that none becomes a mnemonic.
 QString MenuSafe(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -150,7 +169,6 @@ bool CMainFrame::LoadFrame()
     // close button.
     m_documentMenuButton = new QToolButton(m_mdiArea);
     m_documentMenuButton->setObjectName(QStringLiteral("DocumentMenuButton"));
-    m_documentMenuButton->setArrowType(Qt::DownArrow);
     m_documentMenuButton->setAutoRaise(true);
     m_documentMenuButton->setPopupMode(QToolButton::InstantPopup);
     auto* documents = new QMenu(m_documentMenuButton);
@@ -282,6 +300,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quickCustomize->HandleEvent(watched, event))
         return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+            if (OnMenuTitleClick(*menu, *static_cast<QMouseEvent*>(event)))
+                return true;
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:
@@ -343,6 +365,10 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 {
     if (QWidget* focus = QApplication::focusWidget(); focus && focus != menuBar() && IsMenuBarMenu(menu))
         m_focusBeforeMenu = focus;
+    if (IsMenuBarMenu(menu)) {
+        m_openedMenu = &menu;
+        m_menuOpened.start();
+    }
     if (menu.property(kBarsMenu).toBool())
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
@@ -362,6 +388,22 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 bool CMainFrame::IsMenuBarMenu(const QMenu& menu) const
 {
     return menuBar()->actions().contains(menu.menuAction());
+}
+
+bool CMainFrame::OnMenuTitleClick(QMenu& menu, const QMouseEvent& event)
+{
+    // A double click on a menu's title shows the whole menu at once. The first click opened
+    // the menu, so the second one reaches the menu, not the bar.
+    const QRect title = menuBar()->actionGeometry(menu.menuAction());
+    if (!title.contains(menuBar()->mapFromGlobal(event.globalPosition().toPoint())))
+        return false;
+    const bool bDouble = event.type() == QEvent::MouseButtonDblClick ||
+                         (m_openedMenu == &menu && m_menuOpened.isValid() &&
+                          m_menuOpened.elapsed() <= QApplication::doubleClickInterval());
+    if (!bDouble || !CMenuPersonalizer::ExpandItem(menu) || !CMenuPersonalizer::ExpandItem(menu)->isVisible())
+        return false;
+    m_personalizer.Expand(menu);
+    return true;
 }
 
 void CMainFrame::LeaveMenuBar()
@@ -531,6 +573,7 @@ void CMainFrame::IdleUpdate()
     }
     for (int i = 0; i < 3; ++i)
         m_indicators[i]->setText(IndicatorText(i));
+    UpdateTabTexts();
 }
 
 void CMainFrame::ScheduleIdleUpdate()
@@ -616,6 +659,8 @@ void CMainFrame::ApplyLook(UINT id)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_app.m_nLookId = id;
     LookPalette::ApplyLookStyle(*qApp, this, int(id));
+    if (m_documentMenuButton)
+        m_documentMenuButton->setIcon(DropArrowIcon(LookPalette::DocumentAreaColor(int(id))));
     if (m_outputPane)
         m_outputPane->ApplyListFont();
     update();
@@ -685,8 +730,13 @@ void CMainFrame::SaveWorkspace()
 void CMainFrame::RestoreWorkspace()
 {
     const std::string geometry = m_app.GetString("WindowGeometry");
-    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry))))
-        resize(1100, 720);
+    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
+        // First start: most of the screen, centred, whatever its size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, area.size() * 0.8, area));
+        }
+    }
     const std::string state = m_app.GetString("WindowState");
     if (!state.empty())
         restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion);
@@ -771,7 +821,8 @@ void CMainFrame::PlaceDocumentMenuButton()
     m_documentMenuButton->raise();
 }
 
-// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". The area's
+// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". A modified
+// document shows "*" after its name (the window title keeps the name alone). The area's
 // window list follows the tab order, moves included.
 void CMainFrame::UpdateTabTexts()
 {
@@ -779,8 +830,14 @@ void CMainFrame::UpdateTabTexts()
     if (!tabs)
         return;
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (int i = 0; i < tabs->count() && i < windows.size(); ++i)
-        tabs->setTabText(i, MenuSafe(windows[i]->windowTitle()));
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+        QString text = MenuSafe(windows[i]->windowTitle());
+        if (auto* child = dynamic_cast<CMDIChildWndEx*>(windows[i]))
+            if (const CDocument* doc = child->GetActiveDocument(); doc && doc->IsModified())
+                text += QLatin1Char('*');
+        if (tabs->tabText(i) != text)
+            tabs->setTabText(i, text);
+    }
 }
 
 void CMainFrame::UpdateTabCloseButtons()

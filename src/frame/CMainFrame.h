@@ -5,6 +5,7 @@
 #include "frame/CFrameToolbars.h"
 #include "frame/CMenuPersonalizer.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +26,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMimeData;
+class QMouseEvent;
 class QToolButton;
 
 // The main window: menu bar (menu 128 without a document, 130 with one), the standard
@@ -117,6 +119,8 @@ private:
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
     bool IsMenuBarMenu(const QMenu& menu) const;
+    // True when the click was a double click on the open menu's title, which expands it.
+    bool OnMenuTitleClick(QMenu& menu, const QMouseEvent& event);
     // Gives the keys back from the menu bar to the window they came from.
     void LeaveMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
@@ -149,4 +153,6 @@ private:
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
     QPointer<QWidget> m_focusBeforeMenu;
+    QPointer<QMenu> m_openedMenu; // the menu-bar menu opened last, and when
+    QElapsedTimer m_menuOpened;
 };

@@ -12,6 +12,7 @@
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -356,4 +357,39 @@ TEST_F(ShellTest, AmpersandsInFileNamesShowAsThemselvesOnTabs)
     ASSERT_TRUE(ActiveDoc()->DoSave(&renamed));
     Settle();
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("x&&y.c"));
+}
+
+TEST_F(ShellTest, ModifiedDocumentsShowAStarOnTheirTabOnly)
+{
+    const std::string path = WriteFile(QStringLiteral("a.c"), "int x;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(path)}));
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        QApplication::sendEvent(frame->ViewWidget(), &key);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c*"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.c - Tarn C"));
+    Run(ID_FILE_SAVE);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c"));
+}
+
+TEST_F(ShellTest, FirstWindowFillsMostOfTheScreenUntilALayoutIsSaved)
+{
+    ASSERT_TRUE(Start());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect first = Frame().geometry();
+    EXPECT_NEAR(first.width(), area.width() * 0.8, 1);
+    EXPECT_NEAR(first.height(), area.height() * 0.8, 1);
+    EXPECT_NEAR(first.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(first.center().y(), area.center().y(), 1);
+
+    Frame().setGeometry(QRect(area.topLeft() + QPoint(10, 20), QSize(500, 400)));
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().geometry().size(), QSize(500, 400));
 }

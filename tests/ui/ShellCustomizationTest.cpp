@@ -5,12 +5,17 @@
 #include "frame/CUserToolbar.h"
 #include "res/ResourceIds.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -260,4 +265,79 @@ TEST_F(ShellTest, AltDragMovesButtonsWithinAndBetweenToolbars)
     // The customise button stays the last item of both bars.
     EXPECT_EQ(standard.widgetForAction(standard.actions().back()), Frame().findChild<QToolButton*>("CustomizeButton"));
     EXPECT_EQ(user.widgetForAction(user.actions().back()), user.CustomizeButton());
+}
+
+// A shortened menu shows in full once the pointer has rested on it, and at once when its title
+// is double-clicked; the delay is an option of the customisation dialog, on at first.
+TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
+{
+    m_bFullMenus = false;
+    ASSERT_TRUE(Start());
+    Frame().show();
+    Run(ID_COMPILE); // used once: 生成 shows 编译 and the expand item, 运行 waits behind it
+    QMenu* build = Frame().MenuBarMenus().back();
+    const auto open = [&] {
+        Frame().menuBar()->setActiveAction(build->menuAction()); // as a click on the title
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), build);
+        ASSERT_FALSE(FindAny(*build, ID_RUN)->isVisible());
+        ASSERT_TRUE(FindAny(*build, ID_COMPILE)->isVisible());
+    };
+    const auto close = [&] {
+        build->hide();
+        QApplication::processEvents();
+    };
+
+    // The pointer on the menu starts the wait; when it is over, the menu shows everything.
+    open();
+    build->setActiveAction(FindAny(*build, ID_COMPILE)); // hovered
+    ASSERT_TRUE(CMenuPersonalizer::ExpandTimer(*build));
+    EXPECT_EQ(CMenuPersonalizer::ExpandTimer(*build)->interval(), CMenuPersonalizer::kExpandDelayMs);
+    Frame().Personalizer().OnExpandDelay(*build);
+    EXPECT_TRUE(FindAny(*build, ID_RUN)->isVisible());
+    close();
+
+    // A double click on the title: the second click reaches the open menu.
+    open();
+    const QPoint title = Frame().menuBar()->mapToGlobal(
+        Frame().menuBar()->actionGeometry(build->menuAction()).center());
+    QMouseEvent second(QEvent::MouseButtonDblClick, build->mapFromGlobal(QPointF(title)), QPointF(title),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(build, &second);
+    EXPECT_TRUE(FindAny(*build, ID_RUN)->isVisible());
+    EXPECT_TRUE(build->isVisible());
+    close();
+
+    // Without the option the pointer may rest as long as it likes.
+    {
+        CCustomizeDialog dialog(Frame());
+        ASSERT_TRUE(dialog.DelayOption()->isChecked());
+        EXPECT_TRUE(dialog.DelayOption()->isEnabled());
+        dialog.DelayOption()->setChecked(false);
+        dialog.FullMenusOption()->setChecked(true);
+        EXPECT_FALSE(dialog.DelayOption()->isEnabled());
+        dialog.FullMenusOption()->setChecked(false);
+    }
+    open();
+    build->setActiveAction(FindAny(*build, ID_COMPILE));
+    EXPECT_FALSE(CMenuPersonalizer::ExpandTimer(*build));
+    close();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Frame().Personalizer().ExpandsAfterDelay());
+}
+
+// A label's "&" marks its mnemonic only when the label has a buddy; without one it shows.
+TEST_F(ShellTest, CustomizationLabelsShowMnemonicsNotAmpersands)
+{
+    ASSERT_TRUE(Start());
+    CCustomizeDialog dialog(Frame());
+    int marked = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        ++marked;
+        EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+    }
+    EXPECT_EQ(marked, 2);
 }
