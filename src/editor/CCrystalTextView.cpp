@@ -49,6 +49,7 @@ CCrystalTextView::CCrystalTextView()
     OnCommandId(ID_EDIT_SELECT_ALL, [this] { SelectWholeText(); });
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     RegisterClipboardCommands();
+    RegisterFindCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()
