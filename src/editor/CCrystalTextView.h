@@ -21,7 +21,9 @@
 
 class CClipboard;
 class CCrystalTextBuffer;
+class CDialogRunner;
 class CProfile;
+class CProgressIndicator;
 class CPromptService;
 class CUpdateContext;
 
@@ -30,6 +32,8 @@ class CUpdateContext;
 struct SEditorServices {
     CProfile* pProfile = nullptr;
     CPromptService* pPrompts = nullptr;
+    CDialogRunner* pDialogs = nullptr;
+    CProgressIndicator* pProgress = nullptr;
 };
 
 // What a drop may do with dragged text.
@@ -138,6 +142,7 @@ public:
     void SelectFoundText(CPoint ptFound, int nLength);
     // "Cannot find string\"%s\"" in an OK message box.
     void ReportNotFound(std::string_view text);
+    void OnEditFind();
     void OnEditRepeat();
     void OnEditRepeatReverse();
 

@@ -2,12 +2,16 @@
 
 #include "editor/CCrystalTextView.h"
 
+#include "editor/CFindTextDlg.h"
 #include "editor/EditorStrings.h"
+#include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr std::string_view kFindSection = "CrystalEdit\\Find";
 
 // A view's line as the search sees it: through the view's own line queries.
 std::string_view LineOf(const CCrystalTextView& view, int nLine)
@@ -21,6 +25,7 @@ std::string_view LineOf(const CCrystalTextView& view, int nLine)
 
 void CCrystalTextView::RegisterFindCommands()
 {
+    OnCommandId(ID_EDIT_FIND, [this] { OnEditFind(); });
     OnCommandId(ID_EDIT_REPEAT, [this] { OnEditRepeat(); });
     OnCommandId(ID_EDIT_REPEAT_REVERSE, [this] { OnEditRepeatReverse(); });
     const auto remembered = [this](CCmdUI& ui) { ui.Enable(m_bSearchRemembered); };
@@ -128,6 +133,47 @@ void CCrystalTextView::ReportNotFound(std::string_view text)
 {
     if (m_services.pPrompts)
         m_services.pPrompts->MessageBox(FormatEditorString(IDS_CANNOT_FIND, text), {}, MB_OK);
+}
+
+void CCrystalTextView::OnEditFind()
+{
+    if (!m_services.pDialogs)
+        return;
+    CFindTextDlg dlg(this);
+    CProfile* pProfile = m_services.pProfile;
+    if (m_bSearchRemembered) {
+        dlg.m_bCaseSensitive = (m_nSearchFlags & SRCH_MATCH_CASE) != 0;
+        dlg.m_bWordsOnly = (m_nSearchFlags & SRCH_WHOLE_WORD) != 0;
+        dlg.m_nSearchDir = (m_nSearchFlags & SRCH_BACKWARD) ? 0 : 1;
+        if (m_pszSearchText)
+            dlg.m_sFindWhat = *m_pszSearchText;
+    } else if (pProfile) {
+        dlg.m_bCaseSensitive = pProfile->GetProfileInt(kFindSection, "MatchCase", 0) != 0;
+        dlg.m_bWordsOnly = pProfile->GetProfileInt(kFindSection, "WholeWord", 0) != 0;
+        dlg.m_nSearchDir = 1;
+        dlg.m_sFindWhat = pProfile->GetProfileString(kFindSection, "FindWhat", "");
+    }
+    if (m_ptSelFrom != m_ptSelTo) {
+        OrderSelection();
+        if (m_ptOrderedSelStart.y == m_ptOrderedSelEnd.y)
+            CopyRange(m_ptOrderedSelStart, m_ptOrderedSelEnd, dlg.m_sFindWhat);
+    }
+    dlg.m_ptSearchFrom = m_ptCaret;
+
+    m_bKeepSelectionShown = true;
+    dlg.DoModal(*m_services.pDialogs);
+    m_bKeepSelectionShown = false;
+
+    m_bSearchRemembered = true;
+    m_pszSearchText = dlg.m_sFindWhat;
+    m_nSearchFlags = (dlg.m_bCaseSensitive ? SRCH_MATCH_CASE : 0) |
+                     (dlg.m_bWordsOnly ? SRCH_WHOLE_WORD : 0) |
+                     (dlg.m_nSearchDir == 0 ? SRCH_BACKWARD : 0);
+    if (pProfile) {
+        pProfile->WriteProfileInt(kFindSection, "MatchCase", dlg.m_bCaseSensitive ? 1 : 0);
+        pProfile->WriteProfileInt(kFindSection, "WholeWord", dlg.m_bWordsOnly ? 1 : 0);
+        pProfile->WriteProfileString(kFindSection, "FindWhat", dlg.m_sFindWhat);
+    }
 }
 
 void CCrystalTextView::OnEditRepeat()
