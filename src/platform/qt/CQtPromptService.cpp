@@ -1,5 +1,6 @@
 #include "platform/qt/CQtPromptService.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -97,7 +98,10 @@ int CQtPromptService::AnswerOf(const QMessageBox& box, unsigned type)
 
 int CQtPromptService::MessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
-    const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, caption, type, m_parent);
+    // Over a modal dialog that asks (Find, Replace), the box belongs to that dialog.
+    QWidget* parent = QApplication::activeModalWidget();
+    const std::unique_ptr<QMessageBox> box =
+        CreateMessageBox(text, caption, type, parent ? parent : m_parent.data());
     box->exec();
     return AnswerOf(*box, type);
 }
