@@ -1,17 +1,19 @@
 #include "app/CBriskApp.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CBriskDoc.h"
 #include "app/CBriskView.h"
+#include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
+#include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "host/CTextViewWidget.h"
-#include "res/ResIcons.h"
-#include "res/ResStrings.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,6 +51,12 @@ CBriskApp::~CBriskApp()
 {
     // Windows go before the documents their views show.
     m_closedFrames.clear();
+    if (m_pMainWnd && m_compileLinks) {
+        COutputList* list = m_pMainWnd->OutputPane().CompileList();
+        list->SetAnnotator({});
+        list->onGoToMessage = {};
+    }
+    m_compileLinks.reset();
     m_build.reset();
     m_pMainWnd.reset();
     m_closedDocuments.clear();
@@ -110,6 +118,10 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
                                   Qt::QueuedConnection);
     };
+    m_compileLinks = std::make_unique<CCompileListLinks>(*this, *m_build);
+    COutputList* compileList = m_pMainWnd->OutputPane().CompileList();
+    compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
+    compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     QString file;

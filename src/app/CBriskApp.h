@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CRecentFileList.h"
+#include "document/CMultiDocTemplate.h"
+#include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
 #include "platform/qt/CQtDialog.h"
@@ -17,6 +17,7 @@
 
 class CBriskDoc;
 class CBuildCommands;
+class CCompileListLinks;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -55,6 +56,7 @@ public:
     CMultiDocTemplate& DocTemplate() { return m_template; }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
+    CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -110,6 +112,7 @@ private:
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CBuildCommands> m_build;
+    std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

@@ -75,7 +75,7 @@ std::string CBuildCommands::ExecutablePathFor(const std::string& sourcePath)
     return exe.string();
 }
 
-void CBuildCommands::OnCompile(std::string_view documentPath)
+void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModified)
 {
     if (m_bCompiling)
         return;
@@ -92,6 +92,10 @@ void CBuildCommands::OnCompile(std::string_view documentPath)
 
     m_output.ClearCompileList();
     s_szLastExePath = exePath;
+    m_compiledSource = sourcePath;
+    ++m_compileCount;
+    if (bDocumentModified)
+        m_output.ShowBuildNotice(kUnsavedNotice);
 
     std::string compiler = CExecutableSearch::FindInFolder(kCompilerFile, m_env.programDir);
     if (compiler.empty())

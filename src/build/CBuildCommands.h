@@ -34,12 +34,17 @@ public:
 
     // Compiles the file at documentPath as it is on disk (empty: never saved). Returns at
     // once; the report arrives in the Compile list when the compiler has finished. Does
-    // nothing while a compile is running.
-    void OnCompile(std::string_view documentPath);
+    // nothing while a compile is running. A modified document is compiled as last saved,
+    // and the status bar says so.
+    void OnCompile(std::string_view documentPath, bool bDocumentModified = false);
     // Starts the last Compile's executable in a terminal and reports in the Run list.
     void OnRun();
 
     bool IsCompiling() const { return m_bCompiling; }
+    // The absolute path of the file the last Compile compiled (empty before any), and a
+    // count of the Compiles started, so that what was read of one is not taken for another.
+    const std::string& CompiledSource() const { return m_compiledSource; }
+    int CompileCount() const { return m_compileCount; }
     // Stops a running compiler without a report: the window is going away.
     void Cancel();
 
@@ -55,6 +60,7 @@ public:
     static constexpr const char* kSettingsSection = "Build";
     static constexpr const char* kTerminalEntry = "Terminal";
     static constexpr const char* kCompilerName = "tcc";
+    static constexpr const char* kUnsavedNotice = "注意：编译的是上次保存的版本，未保存的修改不在其中。";
 
 private:
     void OnCompilerDone(const SProcessResult& result);
@@ -68,4 +74,6 @@ private:
     SBuildEnvironment m_env;
     bool m_bCompiling = false;
     std::string m_compilerPath;
+    std::string m_compiledSource;
+    int m_compileCount = 0;
 };

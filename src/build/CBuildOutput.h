@@ -10,4 +10,6 @@ public:
     virtual void ClearCompileList() = 0;
     virtual void AddCompileLine(std::string_view text) = 0;
     virtual void AddRunLine(std::string_view text) = 0;
+    // A short notice about a build for the status bar.
+    virtual void ShowBuildNotice(std::string_view text) { (void)text; }
 };

@@ -202,6 +202,9 @@ public:
     void ScrollOneLineUp();
     void ScrollOneLineDown();
     void SelectWholeText();
+    // Selects line nLine (clamped to the text) with the caret at its start, scrolled into
+    // view: where a compiler message leads.
+    void SelectWholeLine(int nLine);
     CPoint WordStartFrom(CPoint pos);
     CPoint WordEndFrom(CPoint pos);
 

@@ -205,6 +205,17 @@ void CCrystalTextView::SelectWholeText()
     RefreshCaret();
 }
 
+void CCrystalTextView::SelectWholeLine(int nLine)
+{
+    nLine = std::clamp(nLine, 0, LineTotal() - 1);
+    const CPoint ptEnd(LineLengthAt(nLine), nLine);
+    const CPoint ptStart(0, nLine);
+    m_ptSelPivot = ptEnd;
+    SelectRange(ptEnd, ptStart);
+    ScrollIntoView(ptStart);
+    PlaceCaret(ptStart);
+}
+
 CPoint CCrystalTextView::WordStartFrom(CPoint pos)
 {
     const std::string_view text = LineView(pos.y);

@@ -155,6 +155,8 @@ void CCrystalTextView::PaintMargin(CCanvas& dc, const CRect& rc, int nLine)
         nIcon = MARGIN_ICON_DIGIT0;
     if (nIcon < 0 && (dwFlags & LINE_MARKED))
         nIcon = MARGIN_ICON_EMPTY_CIRCLE;
+    if (nIcon < 0 && (dwFlags & LINE_COMPILE_MESSAGE))
+        nIcon = MARGIN_ICON_STOP;
     if (nIcon >= 0)
         dc.DrawMarginIcon(nIcon, rc.left + 2, rc.top + (rc.Height() - MARGIN_ICON_SIZE) / 2, rc);
 }

@@ -3,10 +3,10 @@
 #include "frame/CMainFrame.h"
 #include "frame/CMenuBuilder.h"
 #include "frame/CUserToolbar.h"
-#include "res/ResIcons.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResMenus.h"
-#include "res/ResStrings.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

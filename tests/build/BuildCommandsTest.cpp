@@ -111,6 +111,19 @@ TEST_F(BuildCommandsTest, CompilerGetsAnArgumentListAndTheExePathIsSetBeforeItSt
     EXPECT_EQ(exeAtStart, (srcDir / "hello").string());
     EXPECT_TRUE(listAtStart.empty()); // the pane's own item went with the clear
     EXPECT_TRUE(build->IsCompiling());
+    EXPECT_EQ(build->CompiledSource(), Source());
+    EXPECT_TRUE(output.notices.empty());
+}
+
+TEST_F(BuildCommandsTest, ModifiedDocumentIsCompiledAsSavedWithANotice)
+{
+    build->OnCompile("", true); // never saved: only the request to save
+    EXPECT_TRUE(output.notices.empty());
+    build->OnCompile(Source(), true);
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_EQ(runner.starts[0].args.front(), "./hello.c");
+    EXPECT_EQ(output.notices, std::vector<std::string>{"注意：编译的是上次保存的版本，未保存的修改不在其中。"});
+    EXPECT_EQ(build->CompileCount(), 1);
 }
 
 TEST_F(BuildCommandsTest, SourceNamedLikeAnOptionIsPassedAsAPath)

@@ -1,12 +1,9 @@
-// The terminal side of Run: reading the user's terminal setting, and the script that keeps
-// the window open, which must run the program it is given and nothing else.
+// The terminal side of Run: reading the user's terminal setting and choosing a terminal.
 #include "BuildTestSupport.h"
 
 #include "build/CTerminalCommand.h"
-#include "platform/qt/CQtProcessRunner.h"
 
 #include <algorithm>
-#include <optional>
 
 using namespace buildtest;
 
@@ -57,32 +54,6 @@ TEST(TerminalCommand, XtermUnderAnyNameIsAskedForChineseFonts)
         EXPECT_EQ(words.back(), "-e") << c.target;
         const bool hasFonts = std::find(words.begin(), words.end(), "-fd") != words.end();
         EXPECT_EQ(hasFonts, c.fonts) << c.target;
-    }
-}
-
-TEST(TerminalCommand, WaitScriptRunsExactlyTheGivenProgramAndShowsItsStatus)
-{
-    TempDir dir;
-    const std::string names[] = {
-        "plain", "with space", "$(touch pwned)", "`touch pwned`", "x; touch pwned",
-        "a & touch pwned", "q'uo\"te", "-dash", "*",
-    };
-    CQtProcessRunner runner;
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        const fs::path program = dir.path / "bin dir" / name;
-        WriteFile(program, "#!/bin/sh\necho \"ran $0\"\nexit 3\n", true);
-        std::optional<SProcessResult> result;
-        // No terminal: its arguments after the terminal's own are run as they are.
-        const Words argv = CTerminalCommand::Wrap({}, program.string());
-        ASSERT_TRUE(runner.Start(argv.front(), Words(argv.begin() + 1, argv.end()), dir.str(),
-                                 [&](const SProcessResult& r) { result = r; }));
-        ASSERT_TRUE(SpinUntil([&] { return result.has_value(); }));
-        EXPECT_EQ(result->output, "ran " + program.string() +
-                                      "\n\n程序已结束，退出代码 3。按回车键关闭窗口。");
-        EXPECT_FALSE(fs::exists(dir.path / "pwned"));
-        EXPECT_FALSE(fs::exists(dir.path / "bin dir" / "pwned"));
-        EXPECT_FALSE(fs::exists("pwned"));
     }
 }
 

@@ -4,8 +4,8 @@
 // answered by a script, no splash delay and no modal dialog ever waiting for a user.
 
 #include "app/CBriskApp.h"
-#include "app/CBriskDoc.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "platform/qt/CQtProcessRunner.h"
 #include "platform/qt/CQtProfile.h"

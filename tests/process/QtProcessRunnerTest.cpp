@@ -1,6 +1,6 @@
 // The QProcess runner: merged output whole and in order, exit states, start failures,
 // cancelling, and detached starts.
-#include "BuildTestSupport.h"
+#include "ProcessTestSupport.h"
 
 #include "platform/qt/CQtProcessRunner.h"
 

@@ -1,4 +1,4 @@
-#include "app/CBriskDoc.h"
+#include "document/CBriskDoc.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // Compile and Run end to end: the real tcc, real processes, hostile file names.
-#include "BuildTestSupport.h"
+#include "ProcessTestSupport.h"
 
 #include "build/CBuildCommands.h"
 #include "build/CExecutableSearch.h"

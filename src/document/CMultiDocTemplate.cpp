@@ -1,4 +1,4 @@
-#include "app/CMultiDocTemplate.h"
+#include "document/CMultiDocTemplate.h"
 
 #include "res/ResStrings.h"
 

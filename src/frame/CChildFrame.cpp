@@ -1,5 +1,6 @@
-#include "build/CChildFrame.h"
+#include "frame/CChildFrame.h"
 
+#include "buffer/CCrystalTextBuffer.h"
 #include "build/CBuildCommands.h"
 #include "editor/CCrystalTextView.h"
 #include "host/CTextViewWidget.h"
@@ -31,8 +32,16 @@ QWidget* CChildFrame::ViewWidget() const { return m_host; }
 
 void CChildFrame::OnCompile()
 {
-    if (m_pBuild)
-        m_pBuild->OnCompile(m_pDocument->GetPathName());
+    if (!m_pBuild)
+        return;
+    // The line marked from the last Compile's messages is unmarked when this one starts.
+    CCrystalTextBuffer* buffer = m_view->GetBuffer();
+    if (buffer && !m_pBuild->IsCompiling() && !m_pDocument->GetPathName().empty()) {
+        const int marked = buffer->LineWithFlag(LINE_COMPILE_MESSAGE);
+        if (marked >= 0)
+            buffer->ChangeLineFlag(marked, LINE_COMPILE_MESSAGE, false, false);
+    }
+    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified());
 }
 
 void CChildFrame::OnRun()

@@ -1,4 +1,4 @@
-#include "app/CRecentFileList.h"
+#include "document/CRecentFileList.h"
 
 #include "platform/CProfile.h"
 

@@ -1,4 +1,4 @@
-#include "res/ResIcons.h"
+#include "res/icons/ResIcons.h"
 
 #include "res/ResourceIds.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CSampleTextBuffer.h"
+#include "document/CSampleTextBuffer.h"
 #include "platform/CDocument.h"
 #include "platform/CViewWindow.h"
 

@@ -1,6 +1,6 @@
-#include "app/CSampleTextBuffer.h"
+#include "document/CSampleTextBuffer.h"
 
-#include "app/CBriskDoc.h"
+#include "document/CBriskDoc.h"
 
 void CSampleTextBuffer::MarkModified(bool bModified)
 {
