@@ -1,12 +1,12 @@
 #include "app/CCompileListLinks.h"
 
 #include "app/CBriskApp.h"
-#include "app/CBriskDoc.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "build/CBuildCommands.h"
-#include "build/CChildFrame.h"
 #include "build/CompilerExplanations.h"
+#include "document/CBriskDoc.h"
 #include "editor/CCrystalTextView.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 
 #include <QWidget>
