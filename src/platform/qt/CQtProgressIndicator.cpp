@@ -21,6 +21,7 @@ void CQtProgressIndicator::Step(long long nDone, long long nTotal)
         return;
     if (!m_dialog) {
         m_dialog = std::make_unique<QProgressDialog>(m_text, QString(), 0, 1000, m_parent);
+        m_dialog->setWindowTitle(QStringLiteral("Brisk"));  // captions are the application's name
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);
