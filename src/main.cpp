@@ -1,4 +1,5 @@
 #include "app/CBriskApp.h"
+#include "app/CBriskApplication.h"
 #include "platform/qt/CQtProcessRunner.h"
 #include "platform/qt/CQtProfile.h"
 #include "platform/qt/CQtPromptService.h"
@@ -9,7 +10,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication qtApp(argc, argv);
+    CBriskApplication qtApp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnc"));
 
     // Our own texts are Chinese; the toolkit's standard dialogs (file chooser, print dialog)

@@ -1,4 +1,5 @@
 #include "app/CBriskApp.h"
+#include "app/CBriskApplication.h"
 
 #include "app/CAboutDlg.h"
 #include "app/CBriskView.h"
@@ -49,6 +50,8 @@ CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner&
 
 CBriskApp::~CBriskApp()
 {
+    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+        pApplication->SetOutOfMemoryHandler(nullptr);
     // Windows go before the documents their views show.
     m_closedFrames.clear();
     if (m_pMainWnd && m_compileLinks) {
@@ -85,6 +88,8 @@ std::string_view CBriskApp::AppName() const { return ResString(AFX_IDS_APP_TITLE
 
 bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions& options)
 {
+    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+        pApplication->SetOutOfMemoryHandler([this] { ReportOutOfMemory(); });
     QGuiApplication::setWindowIcon(AppIcon());
     m_recentFiles.ReadList(GetProfile());
 
@@ -113,6 +118,11 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
     m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
     m_progress.SetParent(m_pMainWnd.get());
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_build->onCompilingChanged = [this](bool bCompiling) {
+        m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
+        // Run's toolbar buttons follow at once, not at the next key.
+        m_pMainWnd->ScheduleIdleUpdate();
+    };
     // Called from inside the runner's completion: leave it before the frame goes away.
     m_build->onFatal = [this] {
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
@@ -351,6 +361,12 @@ void CBriskApp::OnOpenRecentFile(UINT id)
         m_recentFiles.Remove(index);
         m_recentFiles.WriteList(GetProfile());
     }
+}
+
+void CBriskApp::ReportOutOfMemory()
+{
+    GetPrompts().MessageBox("内存不足，刚才的操作没有完成。\n请尽快保存您的文档。", AppName(),
+                            MB_OK | MB_ICONSTOP);
 }
 
 // ---- Dialogs ----------------------------------------------------------------------------------

@@ -72,6 +72,8 @@ public:
     void OnAppAbout();
     void OnFilePrintSetup();
     void OnOpenRecentFile(UINT id);
+    // An allocation failed inside an event handler: the program goes on, and says so.
+    void ReportOutOfMemory();
 
     // ---- CWinAppEx --------------------------------------------------------------------
     bool OpenDocumentFile(const std::string& path) override { return OpenDocument(path) != nullptr; }

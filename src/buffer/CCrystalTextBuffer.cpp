@@ -138,11 +138,13 @@ bool CCrystalTextBuffer::RawInsert(CBufferView* pSource, int nLine, int nPos,
     const auto nZero = text.find('\0');
     if (nZero != std::string_view::npos)
         text = text.substr(0, nZero);
-    return InsertBytes(pSource, nLine, nPos, text, nEndLine, nEndChar);
+    return InsertBytes(pSource, nLine, nPos, text, nullptr, nEndLine, nEndChar);
 }
 
 bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
-                                     std::string_view text, int& nEndLine, int& nEndChar)
+                                     std::string_view text,
+                                     const std::vector<std::size_t>* pLineBreaks,
+                                     int& nEndLine, int& nEndChar)
 {
     if (m_bFileReadOnly)
         return false;
@@ -159,10 +161,28 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
     CInsertContext context(CPoint(nPos, nLine), CPoint(nPos, nLine));
     const char* p = text.data();
     const char* const pEnd = p + text.size();
-    const char* pCR = text.empty() ? nullptr : static_cast<const char*>(std::memchr(p, '\r', text.size()));
+    // The next line break at or after q: where the piece before it ends (null: none), and
+    // where the next piece starts.
+    std::size_t nNextBreak = 0;
+    const auto findBreak = [&](const char* q, const char*& pNext) -> const char* {
+        if (pLineBreaks) {
+            if (nNextBreak >= pLineBreaks->size())
+                return nullptr;
+            const char* pBreak = text.data() + (*pLineBreaks)[nNextBreak++];
+            pNext = pBreak + 2;
+            return pBreak;
+        }
+        const char* pCR = q < pEnd ? static_cast<const char*>(std::memchr(q, '\r', std::size_t(pEnd - q)))
+                                   : nullptr;
+        if (pCR)
+            pNext = pCR + 1 < pEnd && pCR[1] == '\n' ? pCR + 2 : pCR + 1;
+        return pCR;
+    };
+    const char* pNext = nullptr;
+    const char* pBreak = findBreak(p, pNext);
     std::uint32_t dwFlags = UPD_ONE_LINE | UPD_LENGTHS;
 
-    if (!pCR) {
+    if (!pBreak) {
         // Within one line: the tail moves up in place unless the block must grow.
         SLineInfo& line = *pLine;
         const int n = int(text.size());
@@ -194,18 +214,15 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
         SLineInfo& line = *pLine;
         m_scratch.assign(line.pText + nPos, std::size_t(line.nChars - nPos));
         line.nChars = nPos;
-        ExtendLine(line, p, int(pCR - p));
+        ExtendLine(line, p, int(pBreak - p));
 
         m_newLines.clear();
         for (;;) {
-            p = pCR + 1;
-            if (p < pEnd && *p == '\n')
-                ++p;
-            pCR = p < pEnd ? static_cast<const char*>(std::memchr(p, '\r', std::size_t(pEnd - p)))
-                           : nullptr;
-            const char* pPieceEnd = pCR ? pCR : pEnd;
+            p = pNext;
+            pBreak = findBreak(p, pNext);
+            const char* pPieceEnd = pBreak ? pBreak : pEnd;
             m_newLines.push_back(MakeLine(p, int(pPieceEnd - p)));
-            if (!pCR)
+            if (!pBreak)
                 break;
         }
         SLineInfo& last = m_newLines.back();
@@ -286,6 +303,22 @@ void CCrystalTextBuffer::ExtractText(int nStartLine, int nStartChar, int nEndLin
     });
     if (nEndChar > 0)
         text.append(m_lineTable[nEndLine].pText, std::size_t(nEndChar));
+}
+
+std::vector<std::size_t> CCrystalTextBuffer::LineBreaksOf(int nStartLine, int nStartChar,
+                                                          int nEndLine) const
+{
+    std::vector<std::size_t> breaks;
+    breaks.reserve(std::size_t(nEndLine - nStartLine));
+    std::size_t nOffset = 0;
+    std::size_t nSkip = std::size_t(nStartChar);
+    m_lineTable.ForRange(nStartLine, nEndLine, [&](const SLineInfo& line) {
+        nOffset += std::size_t(line.nChars) - nSkip;
+        nSkip = 0;
+        breaks.push_back(nOffset);
+        nOffset += 2;
+    });
+    return breaks;
 }
 
 // ---- line flags ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
 #include "buffer/CUpdateContext.h"
+#include "buffer/SFileFailure.h"
 #include "buffer/SLineInfo.h"
 #include "buffer/SUndoRecord.h"
 #include "platform/CPoint.h"
@@ -80,6 +81,12 @@ public:
                     int& nEndLine, int& nEndChar, int nAction = ACT_UNKNOWN);
     bool EditDelete(CBufferView* pSource, int nStartLine, int nStartChar, int nEndLine,
                     int nEndChar, int nAction = ACT_UNKNOWN);
+    // Text as ExtractText gives it, with the offsets of the CR LF pairs between its lines:
+    // exactly those break lines, every other byte (CR, LF and zero bytes too) stays in its
+    // line. So text taken out of lines that hold CR bytes goes back in as the same lines.
+    bool EditInsertLines(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                         const std::vector<std::size_t>& lineBreaks, int& nEndLine,
+                         int& nEndChar, int nAction = ACT_UNKNOWN);
 
     // Replaces nOldLength bytes at each of starts (ascending, not overlapping, each within its
     // line) by text, which holds no line break: one undo record labelled by nAction, however
@@ -91,6 +98,8 @@ public:
     // The text between two positions, lines joined by CR LF whatever the line-ending mode.
     void ExtractText(int nStartLine, int nStartChar, int nEndLine, int nEndChar,
                      std::string& text) const;
+    // The offsets in ExtractText's text of the CR LF pairs that join its lines.
+    std::vector<std::size_t> LineBreaksOf(int nStartLine, int nStartChar, int nEndLine) const;
 
     void NotifyViews(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
                      int nLineIndex);
@@ -104,11 +113,15 @@ public:
     int NextMarkedLine(int nLine) const;
     int PrevMarkedLine(int nLine) const;
 
-    // Whole text. StartEmpty and LoadTextFile drop whatever the buffer held first.
+    // Whole text. StartEmpty and LoadTextFile drop whatever the buffer held first; a load
+    // that fails leaves the text as it was. Only regular files load. Paths are the system's
+    // bytes, whatever their encoding.
     bool StartEmpty();
     bool LoadTextFile(const std::string& path);
     bool SaveTextFile(const std::string& path);
     void DiscardAll();
+    // Why the last LoadTextFile or SaveTextFile failed.
+    const SFileFailure& LastFileFailure() const { return m_fileFailure; }
 
     // Undo history.
     void OpenGroup(bool bMerge = false);
@@ -137,8 +150,9 @@ protected:
 
 private:
     // The insertion itself: every byte of text counts (undo puts back removed zero bytes).
+    // Lines break at pLineBreaks (offsets of CR LF pairs) when given, else by the rule.
     bool InsertBytes(CBufferView* pSource, int nLine, int nPos, std::string_view text,
-                     int& nEndLine, int& nEndChar);
+                     const std::vector<std::size_t>* pLineBreaks, int& nEndLine, int& nEndChar);
     void ExtendLine(SLineInfo& line, const char* pText, int nLength);
     void SetLineBytes(SLineInfo& line, std::string_view bytes);
     // Replaces nRemove bytes at each of starts by insert(i), nInsert bytes long, telling the
@@ -150,11 +164,16 @@ private:
     SLineInfo MakeLine(const char* pText, int nLength);
     void FreeLine(SLineInfo& line);
     void FreeAllLines();
-    void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text, int nAction);
+    void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text,
+                    std::unique_ptr<std::vector<std::size_t>> pLineBreaks, int nAction);
+    bool RecordInsertion(CBufferView* pSource, int nLine, int nPos, std::string_view text,
+                         const std::vector<std::size_t>* pLineBreaks, int& nEndLine,
+                         int& nEndChar, int nAction);
     void DropOldestGroup();
     void SettleModified();
     void ResetHistoryState();
 
+    SFileFailure m_fileFailure;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
     std::vector<SLineInfo> m_newLines;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,8 +166,10 @@ public:
                     continue;
                 return false;
             }
-            if (r == 0)
+            if (r == 0) {
+                errno = EIO;
                 return false;
+            }
             // A short write: skip what went out and go on with the rest.
             std::size_t nDone = std::size_t(r);
             while (nLeft > 0 && nDone >= v->iov_len) {
@@ -241,6 +244,16 @@ private:
     bool m_bKept = false;
 };
 
+// A file at least this large cannot be edited here, whatever else is free.
+std::uint64_t PhysicalMemory()
+{
+    const long nPages = ::sysconf(_SC_PHYS_PAGES);
+    const long nPageSize = ::sysconf(_SC_PAGESIZE);
+    if (nPages <= 0 || nPageSize <= 0)
+        return UINT64_MAX;
+    return std::uint64_t(nPages) * std::uint64_t(nPageSize);
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -252,60 +265,87 @@ mode_t NewFileMode()
 
 bool CCrystalTextBuffer::LoadTextFile(const std::string& path)
 {
+    m_fileFailure = SFileFailure();
+    const auto fail = [this](EFileFailure kind, int nErrno = 0) {
+        m_fileFailure.kind = kind;
+        m_fileFailure.nErrno = nErrno;
+        return false;
+    };
+    // The type is known before anything is opened: opening a FIFO waits for a writer, and
+    // a device such as /dev/zero never ends.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return false;
-    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        return fail(EFileFailure::System, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(EFileFailure::NotRegular);
+    // Should the name have become a FIFO meanwhile, O_NONBLOCK keeps the open from waiting;
+    // the type is checked again on what was opened.
+    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
-        return false;
+        return fail(EFileFailure::System, errno);
+    if (::fstat(file.Get(), &st) != 0)
+        return fail(EFileFailure::System, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(EFileFailure::NotRegular);
+    if (std::uint64_t(st.st_size) >= PhysicalMemory())
+        return fail(EFileFailure::NoMemory);
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 
-    // The whole file goes into one block; the lines then point into it and only a line
-    // that grows gets a block of its own. One spare byte lets the end show as a read of 0.
-    std::size_t nCap = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : 65536;
-    CMappedMemory bytes(nCap);
-    std::size_t nLen = 0;
-    for (;;) {
-        if (nLen == nCap) {
-            CMappedMemory bigger(nCap * 2);
-            std::memcpy(bigger.Data(), bytes.Data(), nLen);
-            bytes = std::move(bigger);
-            nCap *= 2;
+    try {
+        // The whole file goes into one block; the lines then point into it and only a line
+        // that grows gets a block of its own. One spare byte lets the end show as a read of
+        // 0. Files of the system's own (/proc) may say 0 bytes and still have some.
+        std::size_t nCap = std::size_t(st.st_size) + 1;
+        if (nCap < 65536 && st.st_size == 0)
+            nCap = 65536;
+        CMappedMemory bytes(nCap);
+        std::size_t nLen = 0;
+        for (;;) {
+            if (nLen == nCap) {
+                CMappedMemory bigger(nCap * 2);
+                std::memcpy(bigger.Data(), bytes.Data(), nLen);
+                bytes = std::move(bigger);
+                nCap *= 2;
+            }
+            const ssize_t r = ::read(file.Get(), bytes.Data() + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int nErrno = errno;
+                if (nLen > 0)
+                    m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
+                return fail(EFileFailure::System, nErrno);
+            }
+            if (r == 0)
+                break;
+            nLen += std::size_t(r);
         }
-        const ssize_t r = ::read(file.Get(), bytes.Data() + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            if (nLen > 0)
-                m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
-            return false;
-        }
-        if (r == 0)
-            break;
-        nLen += std::size_t(r);
-    }
-    file.Close();
+        file.Close();
 
-    DiscardAll();
-    m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
-    char* const pBase = nLen ? bytes.Data() : g_noBytes;
-    const bool bOk = SplitLines(pBase, nLen, m_nLineEnding, [this](const char* pText, std::ptrdiff_t n) {
-        if (n > INT_MAX)
-            return false;
-        SLineInfo line;
-        line.pText = n ? const_cast<char*>(pText) : g_noBytes;
-        line.nChars = std::int32_t(n);
-        m_lineTable.Append(line);
-        return true;
-    });
-    if (!bOk) {
-        // A line longer than a position can address.
-        m_lineTable.Clear();
-        return false;
+        const int nMode = DetectLineEnding(bytes.Data(), nLen);
+        m_nLineEnding = nMode;
+        // The lines are built aside, so that a load that fails leaves the text as it was.
+        CLineTable lines;
+        char* const pBase = nLen ? bytes.Data() : g_noBytes;
+        const bool bOk = SplitLines(pBase, nLen, nMode, [&lines](const char* pText, std::ptrdiff_t n) {
+            if (n > INT_MAX)
+                return false;
+            SLineInfo line;
+            line.pText = n ? const_cast<char*>(pText) : g_noBytes;
+            line.nChars = std::int32_t(n);
+            lines.Append(line);
+            return true;
+        });
+        if (!bOk)
+            return fail(EFileFailure::LineTooLong);
+        DiscardAll();
+        m_lineTable.Swap(lines);
+        m_loaded = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(EFileFailure::NoMemory);
     }
-    m_loaded = std::move(bytes);
 
     m_bFileReadOnly = ::access(path.c_str(), W_OK) != 0;
     m_bChanged = false;
@@ -316,6 +356,12 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path)
 
 bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
 {
+    m_fileFailure = SFileFailure();
+    const auto fail = [this](int nErrno) {
+        m_fileFailure.kind = EFileFailure::System;
+        m_fileFailure.nErrno = nErrno;
+        return false;
+    };
     // Writing through a symbolic link keeps the link and replaces the file it names.
     std::string target = path;
     struct stat lst {};
@@ -330,13 +376,13 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
     std::string tempPath = folder + (folder.back() == '/' ? "" : "/") + "CREXXXXXX";
     CFileDescriptor file(::mkostemp(tempPath.data(), O_CLOEXEC));
     if (file.Get() < 0)
-        return false;
+        return fail(errno);
     CTempFileGuard guard(tempPath);
 
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
     if (::fchmod(file.Get(), mode) != 0)
-        return false;
+        return fail(errno);
 
     static constexpr std::string_view kSeparators[] = {"\r\n", "\n\r", "\n"};
     const std::string_view sep = kSeparators[m_nLineEnding >= 0 && m_nLineEnding <= 2 ? m_nLineEnding : 0];
@@ -365,11 +411,12 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
     bOk = bOk && writer.Flush();
     // The new text must be on the disk before its name replaces the old one.
     bOk = bOk && ::fsync(file.Get()) == 0;
-    bOk = file.Close() && bOk;
     if (!bOk)
-        return false;
+        return fail(errno);
+    if (!file.Close())
+        return fail(errno);
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
-        return false;
+        return fail(errno);
     guard.Keep();
     CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)

@@ -1,6 +1,7 @@
 // The undo history of CCrystalTextBuffer.
 #include "buffer/CCrystalTextBuffer.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -17,6 +18,17 @@ constexpr SActionLabel kActionLabels[] = {
     {8628, "Replace"},     {8623, "Delete"}, {8629, "Auto Indent"},
 };
 
+// Breaks that the insertion rule would not find again in text: kept with the record. The
+// rule breaks at every CR, so it finds exactly the breaks when the text has no other CR.
+std::unique_ptr<std::vector<std::size_t>> BreaksToKeep(std::string_view text,
+                                                       std::size_t nBreaks,
+                                                       const auto& makeBreaks)
+{
+    if (std::size_t(std::count(text.begin(), text.end(), '\r')) == nBreaks)
+        return nullptr;
+    return std::make_unique<std::vector<std::size_t>>(makeBreaks());
+}
+
 } // namespace
 
 bool CCrystalTextBuffer::EditInsert(CBufferView* pSource, int nLine, int nPos, std::string_view text,
@@ -25,14 +37,33 @@ bool CCrystalTextBuffer::EditInsert(CBufferView* pSource, int nLine, int nPos, s
     const auto nZero = text.find('\0');
     if (nZero != std::string_view::npos)
         text = text.substr(0, nZero);
-    if (!InsertBytes(pSource, nLine, nPos, text, nEndLine, nEndChar))
+    return RecordInsertion(pSource, nLine, nPos, text, nullptr, nEndLine, nEndChar, nAction);
+}
+
+bool CCrystalTextBuffer::EditInsertLines(CBufferView* pSource, int nLine, int nPos,
+                                         std::string_view text,
+                                         const std::vector<std::size_t>& lineBreaks,
+                                         int& nEndLine, int& nEndChar, int nAction)
+{
+    return RecordInsertion(pSource, nLine, nPos, text, &lineBreaks, nEndLine, nEndChar, nAction);
+}
+
+bool CCrystalTextBuffer::RecordInsertion(CBufferView* pSource, int nLine, int nPos,
+                                         std::string_view text,
+                                         const std::vector<std::size_t>* pLineBreaks,
+                                         int& nEndLine, int& nEndChar, int nAction)
+{
+    if (!InsertBytes(pSource, nLine, nPos, text, pLineBreaks, nEndLine, nEndChar))
         return false;
     const bool bOpened = !m_bGroupOpen;
     if (bOpened) {
         m_bGroupOpen = true;
         m_bNextStartsGroup = true;
     }
-    RecordEdit(true, CPoint(nPos, nLine), CPoint(nEndChar, nEndLine), std::string(text), nAction);
+    auto pKept = pLineBreaks ? BreaksToKeep(text, pLineBreaks->size(), [pLineBreaks] { return *pLineBreaks; })
+                             : nullptr;
+    RecordEdit(true, CPoint(nPos, nLine), CPoint(nEndChar, nEndLine), std::string(text),
+               std::move(pKept), nAction);
     if (bOpened)
         CloseGroup(pSource);
     return true;
@@ -45,6 +76,9 @@ bool CCrystalTextBuffer::EditDelete(CBufferView* pSource, int nStartLine, int nS
         return false;
     std::string text;
     ExtractText(nStartLine, nStartChar, nEndLine, nEndChar, text);
+    auto pKept = BreaksToKeep(text, std::size_t(nEndLine - nStartLine), [&] {
+        return LineBreaksOf(nStartLine, nStartChar, nEndLine);
+    });
     if (!RawDelete(pSource, nStartLine, nStartChar, nEndLine, nEndChar))
         return false;
     const bool bOpened = !m_bGroupOpen;
@@ -52,13 +86,15 @@ bool CCrystalTextBuffer::EditDelete(CBufferView* pSource, int nStartLine, int nS
         m_bGroupOpen = true;
         m_bNextStartsGroup = true;
     }
-    RecordEdit(false, CPoint(nStartChar, nStartLine), CPoint(nEndChar, nEndLine), std::move(text), nAction);
+    RecordEdit(false, CPoint(nStartChar, nStartLine), CPoint(nEndChar, nEndLine), std::move(text),
+               std::move(pKept), nAction);
     if (bOpened)
         CloseGroup(pSource);
     return true;
 }
 
 void CCrystalTextBuffer::RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text,
+                                    std::unique_ptr<std::vector<std::size_t>> pLineBreaks,
                                     int nAction)
 {
     if (m_nHistoryPos < int(m_history.size())) {
@@ -89,6 +125,7 @@ void CCrystalTextBuffer::RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd
     record.ptEnd = ptEnd;
     record.nActionCode = nAction;
     record.recordText = std::move(text);
+    record.pLineBreaks = std::move(pLineBreaks);
     m_history.push_back(std::move(record));
     m_nHistoryPos = int(m_history.size());
 }
@@ -146,7 +183,8 @@ bool CCrystalTextBuffer::UndoGroup(CPoint& ptCursor)
             ptCursor = record.ptBegin;
         } else {
             int nEndLine = 0, nEndChar = 0;
-            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText, nEndLine, nEndChar);
+            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText,
+                        record.pLineBreaks.get(), nEndLine, nEndChar);
             ptCursor = record.ptEnd;
         }
         if (record.dwRecordFlags & REC_GROUP_START)
@@ -166,7 +204,8 @@ bool CCrystalTextBuffer::RedoGroup(CPoint& ptCursor)
             ptCursor = record.ptEnd;
         } else if (record.dwRecordFlags & REC_INSERTED) {
             int nEndLine = 0, nEndChar = 0;
-            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText, nEndLine, nEndChar);
+            InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText,
+                        record.pLineBreaks.get(), nEndLine, nEndChar);
             ptCursor = record.ptEnd;
         } else {
             RawDelete(nullptr, record.ptBegin.y, record.ptBegin.x, record.ptEnd.y, record.ptEnd.x);

@@ -1,5 +1,7 @@
 #include "buffer/CLineTable.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstring>
 
@@ -197,4 +199,17 @@ void CLineTable::Clear()
     m_pSlabNext = m_pSlabEnd = nullptr;
     m_nSize = 0;
     m_nHint = 0;
+}
+
+void CLineTable::Swap(CLineTable& other) noexcept
+{
+    m_blocks.swap(other.m_blocks);
+    m_counts.swap(other.m_counts);
+    m_starts.swap(other.m_starts);
+    std::swap(m_nSize, other.m_nSize);
+    std::swap(m_nHint, other.m_nHint);
+    m_slabs.swap(other.m_slabs);
+    m_freeBlocks.swap(other.m_freeBlocks);
+    std::swap(m_pSlabNext, other.m_pSlabNext);
+    std::swap(m_pSlabEnd, other.m_pSlabEnd);
 }

@@ -41,6 +41,7 @@ public:
     void Erase(int nIndex, int n);
     // Drops every record and gives the storage back.
     void Clear();
+    void Swap(CLineTable& other) noexcept;
 
     // Calls fn(SLineInfo&) on the records nFirst .. nLast - 1 in order, block by block.
     template <class Fn>

@@ -2,8 +2,11 @@
 
 #include "platform/CPoint.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Record flags.
 inline constexpr std::uint32_t REC_INSERTED = 0x0001;    // an insertion, else a deletion
@@ -28,10 +31,16 @@ inline constexpr int ACT_AUTO_INDENT = 10;
 // removed range as it was before the removal. recordText keeps every byte (zero bytes of a
 // removed line included) so that undo restores exactly what went; a one-byte text, the usual
 // case while typing, stays inside the string object without a heap block.
+//
+// Where the line breaks lie is part of what was changed. Usually the insertion rule (a CR,
+// with one LF after it, breaks a line) finds them again in recordText; when the text also
+// holds CR bytes inside its lines, pLineBreaks lists the offsets of the CR LF pairs that
+// are the breaks, and nothing else breaks a line when the text goes back in.
 struct SUndoRecord {
     std::uint32_t dwRecordFlags = 0;
     CPoint ptBegin;
     CPoint ptEnd;
     int nActionCode = ACT_UNKNOWN;
     std::string recordText;
+    std::unique_ptr<std::vector<std::size_t>> pLineBreaks;
 };

@@ -139,10 +139,8 @@ void CCrystalEditView::OnEditCut()
         return;
     CPoint ptStart, ptEnd;
     GetOrderedSelection(ptStart, ptEnd);
-    std::string text;
-    CopyRange(ptStart, ptEnd, text);
     // The text goes whether or not the clipboard took it, as the user asked.
-    CopyTextToClipboard(text);
+    CopyRangeToClipboard(ptStart, ptEnd);
     MoveCaretTo(ptStart);
     m_pBuffer->EditDelete(this, ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, ACT_CUT);
 }
@@ -153,11 +151,16 @@ void CCrystalEditView::OnEditPaste()
         return;
     m_pBuffer->OpenGroup(false);
     EraseSelection();
-    std::string text;
-    if (ReadTextFromClipboard(text) && !text.empty()) {
+    SPasteText paste;
+    if (ReadPasteText(paste) && !paste.text.empty()) {
         int nEndLine = 0, nEndChar = 0;
-        if (m_pBuffer->EditInsert(this, m_ptCaret.y, m_ptCaret.x, text, nEndLine, nEndChar,
-                                  ACT_PASTE))
+        const bool bDone =
+            paste.bExactBreaks
+                ? m_pBuffer->EditInsertLines(this, m_ptCaret.y, m_ptCaret.x, paste.text,
+                                             paste.lineBreaks, nEndLine, nEndChar, ACT_PASTE)
+                : m_pBuffer->EditInsert(this, m_ptCaret.y, m_ptCaret.x, paste.text, nEndLine,
+                                        nEndChar, ACT_PASTE);
+        if (bDone)
             MoveCaretTo(CPoint(nEndChar, nEndLine));
     }
     m_pBuffer->CloseGroup(this);

@@ -121,6 +121,20 @@ public:
     // The clipboard's text with its line breaks as the buffer knows them; text is left
     // untouched on failure.
     virtual bool ReadTextFromClipboard(std::string& text);
+    // Copy and Cut: the range goes to the clipboard joined by CR LF. When its lines hold CR
+    // bytes of their own, where the breaks lie is remembered with the text, so that pasting
+    // that same text in this program gives back the same lines. False as
+    // CopyTextToClipboard.
+    bool CopyRangeToClipboard(CPoint ptFrom, CPoint ptTo);
+    // The clipboard's text for a paste. bExactBreaks: it is text copied here whose breaks
+    // are lineBreaks (offsets of the CR LF pairs between its lines); otherwise the text is
+    // ReadTextFromClipboard's and breaks by the insertion rule.
+    struct SPasteText {
+        std::string text;
+        std::vector<std::size_t> lineBreaks;
+        bool bExactBreaks = false;
+    };
+    bool ReadPasteText(SPasteText& paste);
     // The selected text for a drag, remembering its range in m_ptDragFrom / m_ptDragTo;
     // false when nothing is selected.
     virtual bool BuildDragData(std::string& text);

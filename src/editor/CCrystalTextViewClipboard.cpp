@@ -6,7 +6,26 @@
 #include "platform/CClipboard.h"
 #include "platform/Utf8Cells.h"
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// The last text copied here whose lines held CR bytes, with its line breaks. The clipboard
+// carries plain text, where such a CR would read as a break of its own.
+struct SCopiedLines {
+    bool bKept = false;
+    std::string text;
+    std::vector<std::size_t> lineBreaks;
+};
+
+SCopiedLines& LastCopiedLines()
+{
+    static SCopiedLines s_copied;
+    return s_copied;
+}
+
+} // namespace
 
 void CCrystalTextView::RegisterClipboardCommands()
 {
@@ -50,14 +69,43 @@ bool CCrystalTextView::ReadTextFromClipboard(std::string& text)
     return true;
 }
 
+bool CCrystalTextView::CopyRangeToClipboard(CPoint ptFrom, CPoint ptTo)
+{
+    std::string text;
+    CopyRange(ptFrom, ptTo, text);
+    SCopiedLines& copied = LastCopiedLines();
+    copied = SCopiedLines();
+    if (!CopyTextToClipboard(text))
+        return false;
+    const auto nBreaks = std::size_t(ptTo.y - ptFrom.y);
+    if (m_pBuffer && std::size_t(std::count(text.begin(), text.end(), '\r')) != nBreaks) {
+        copied.lineBreaks = m_pBuffer->LineBreaksOf(ptFrom.y, ptFrom.x, ptTo.y);
+        copied.text = std::move(text);
+        copied.bKept = true;
+    }
+    return true;
+}
+
+bool CCrystalTextView::ReadPasteText(SPasteText& paste)
+{
+    paste.lineBreaks.clear();
+    paste.bExactBreaks = false;
+    const SCopiedLines& copied = LastCopiedLines();
+    if (copied.bKept && m_pClipboard && m_pClipboard->GetText(paste.text) &&
+        paste.text == copied.text) {
+        paste.lineBreaks = copied.lineBreaks;
+        paste.bExactBreaks = true;
+        return true;
+    }
+    return ReadTextFromClipboard(paste.text);
+}
+
 void CCrystalTextView::OnEditCopy()
 {
     if (m_ptSelFrom == m_ptSelTo)
         return;
     OrderSelection();
-    std::string text;
-    CopyRange(m_ptOrderedSelStart, m_ptOrderedSelEnd, text);
-    CopyTextToClipboard(text);
+    CopyRangeToClipboard(m_ptOrderedSelStart, m_ptOrderedSelEnd);
 }
 
 // ---------------------------------------------------------------------------------------

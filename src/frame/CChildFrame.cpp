@@ -18,6 +18,7 @@ CChildFrame::CChildFrame(CDocument& doc, std::unique_ptr<CCrystalTextView> view,
     m_host->AttachView(m_view.get());
     OnCommandId(ID_COMPILE, [this] { OnCompile(); });
     OnCommandId(ID_RUN, [this] { OnRun(); });
+    OnUpdateId(ID_RUN, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || m_pBuild->CanRun()); });
 }
 
 CChildFrame::~CChildFrame()

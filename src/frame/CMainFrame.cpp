@@ -144,6 +144,7 @@ bool CMainFrame::LoadFrame()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub)
             m_lastActive = sub;
+        KeepTabbedLayout();
         OnChildrenChanged();
         if (auto* child = dynamic_cast<CMDIChildWndEx*>(sub))
             if (QWidget* view = child->ViewWidget())
@@ -272,6 +273,13 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Ctrl+F4 closes the active document window, as in every multiple-document program.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (CMDIChildWndEx* child = ActiveChild())
+            child->close();
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
 
@@ -288,7 +296,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             PlaceDocumentMenuButton();
         break;
     case QEvent::KeyPress:
-        LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
+        // Esc closing a menu of the menu bar leaves the bar waiting for keys; one Esc must
+        // give them back to the window the menu was opened from.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+                QTimer::singleShot(0, this, [this] { LeaveMenuBar(); });
         break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
@@ -334,6 +346,8 @@ std::vector<QMenu*> CMainFrame::MenuBarMenus() const
 
 void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != menuBar() && IsMenuBarMenu(menu))
+        m_focusBeforeMenu = focus;
     if (menu.property(kBarsMenu).toBool())
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
@@ -348,6 +362,25 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
         FillRecentFiles(menu, **placeholder);
     UpdateMenu(menu);
     m_personalizer.Prepare(menu, !qobject_cast<QMenu*>(menu.parentWidget()));
+}
+
+bool CMainFrame::IsMenuBarMenu(const QMenu& menu) const
+{
+    return menuBar()->actions().contains(menu.menuAction());
+}
+
+void CMainFrame::LeaveMenuBar()
+{
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    QWidget* target = m_focusBeforeMenu.data();
+    if (!target || !target->isVisible())
+        if (CMDIChildWndEx* child = ActiveChild())
+            target = child->ViewWidget();
+    if (target)
+        target->setFocus(Qt::MenuBarFocusReason);
+    else
+        menuBar()->clearFocus();
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu)
@@ -589,11 +622,17 @@ void CMainFrame::BuildStatusBar()
     }
 }
 
+void CMainFrame::SetMessageText(const QString& text)
+{
+    m_messagePane->setText(text.isEmpty() ? Res(AFX_IDS_IDLEMESSAGE) : text);
+}
+
 QString CMainFrame::IndicatorText(int index) const
 {
     static const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     static const unsigned keys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
-    return LockKeys::IsOn(keys[index]) ? Res(ids[index]) : QString();
+    // Unknown shows as nothing, as off does: never a state that may be wrong.
+    return LockKeys::State(keys[index]).value_or(false) ? Res(ids[index]) : QString();
 }
 
 void CMainFrame::CreateDockingPanes()
@@ -662,6 +701,16 @@ void CMainFrame::AddChildFrame(CMDIChildWndEx* frame)
     OnChildrenChanged();
 }
 
+void CMainFrame::KeepTabbedLayout()
+{
+    // The area maximises a newly active window only when the one before it was maximised and
+    // still there; a closed window is neither, and the next one would show with a frame of
+    // its own under the tabs.
+    QMdiSubWindow* current = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (current && !current->isMaximized())
+        current->showMaximized();
+}
+
 CMDIChildWndEx* CMainFrame::ActiveChild() const
 {
     if (!m_mdiArea)
@@ -704,6 +753,7 @@ void CMainFrame::OnChildrenChanged()
     const bool wantDocumentMenus = !ChildFrames().empty();
     if (wantDocumentMenus != m_bDocumentMenus)
         ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+    KeepTabbedLayout();
     UpdateTabTexts();
     UpdateTabCloseButtons();
     PlaceDocumentMenuButton();

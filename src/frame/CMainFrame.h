@@ -64,6 +64,8 @@ public:
     // ---- Bars and panes -------------------------------------------------------------
     QToolBar* StandardToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
+    // Shows text in the message pane; an empty text brings back the idle message.
+    void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
     COutputWnd& OutputPane() const { return *m_outputPane; }
     CFileView& FileView() const { return *m_fileView; }
@@ -140,6 +142,9 @@ private:
     void RestoreWorkspace();
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
+    bool IsMenuBarMenu(const QMenu& menu) const;
+    // Gives the keys back from the menu bar to the window they came from.
+    void LeaveMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
@@ -151,6 +156,7 @@ private:
     void LoadUserImages();
     void PlaceDocumentMenuButton();
     void UpdateTabCloseButtons();
+    void KeepTabbedLayout();
     void UpdateTabTexts();
     void ToggleButton(UINT id);
     QDockWidget* PaneById(UINT id) const;
@@ -179,6 +185,5 @@ private:
     QTimer m_idleTimer;
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
-    bool m_bLockKnown[3] = {};
-    bool m_bLockOn[3] = {};
+    QPointer<QWidget> m_focusBeforeMenu;
 };

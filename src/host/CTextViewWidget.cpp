@@ -8,6 +8,7 @@
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -504,6 +505,16 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Shift+F10 asks for the context menu, as the Menu key does; it opens at the caret.
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QRect caret = CaretRect().translated(viewport()->pos());
+        const QPoint at = viewport()->geometry().contains(caret.bottomLeft()) ? caret.bottomLeft()
+                                                                              : viewport()->geometry().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), e->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        e->accept();
+        return;
+    }
     // What the table did not take is typing, when someone listens for it; anything else
     // goes on to the frame.
     if (TakesTypedText() && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text())) {
@@ -568,6 +579,10 @@ void CTextViewWidget::focusInEvent(QFocusEvent* e)
 void CTextViewWidget::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
+    // Menus do not take the focus from the window they act on: while one is open the view
+    // keeps its caret and shows what Cut or Copy would take.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason)
+        return;
     if (!m_preedit.isEmpty()) {
         m_preedit.clear();
         viewport()->update();

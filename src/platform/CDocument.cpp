@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-// Paths are UTF-8 whatever the system's narrow encoding.
-std::filesystem::path FsPath(const std::string& path)
-{
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-}
 
 std::string FileName(const std::string& path)
 {
@@ -22,33 +15,14 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Why a file cannot be read, or an empty text when it can.
-std::string ReadProblem(const std::string& path)
-{
-    std::error_code ec;
-    const auto status = std::filesystem::status(FsPath(path), ec);
-    if (ec || !std::filesystem::exists(status))
-        return "找不到该文件。";
-    if (std::filesystem::is_directory(status))
-        return "这是一个文件夹，不是文件。";
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return CDocument::DescribeFileError(errno);
-    std::fclose(f);
-    return {};
-}
-
+// Whether saving under path can write the file there (or make it anew). Nothing is opened:
+// an open could wait on a FIFO.
 bool CanWriteExisting(const std::string& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(FsPath(path), ec))
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
         return true; // a file that is gone is simply written anew
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -72,10 +46,6 @@ bool CDocument::OnNewDocument()
 
 bool CDocument::OnOpenDocument(const std::string& path)
 {
-    if (const std::string problem = ReadProblem(path); !problem.empty()) {
-        MessageBox("无法打开文件“" + path + "”。\n" + problem, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
     DeleteContents();
     SetModifiedFlag(false);
     return true;
@@ -188,6 +158,12 @@ std::string CDocument::DescribeFileError(int err)
     case ENOENT: return "找不到该文件或文件夹。";
     case EISDIR: return "这是一个文件夹，不是文件。";
     case ENAMETOOLONG: return "路径太长。";
+    case ENOTDIR: return "路径中有一部分不是文件夹。";
+    case ELOOP: return "路径中的符号链接太多（可能形成了循环）。";
+    case EIO: return "读写时发生输入/输出错误。";
+    case ENOMEM: return "内存不足。";
+    case EFBIG: return "文件太大。";
+    case ETXTBSY: return "该文件正被其他程序使用。";
     default: return err ? std::string(std::strerror(err)) : std::string("未知错误。");
     }
 }

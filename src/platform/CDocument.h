@@ -42,8 +42,8 @@ public:
     CDocumentSite* GetSite() const { return m_pSite; }
 
     // Life cycle. The base versions empty the document (DeleteContents) and clear the
-    // modified flag; OnOpenDocument first makes sure the file can be read, and tells the
-    // user why not when it cannot (false then).
+    // modified flag; a derived OnOpenDocument then reads the file and tells the user why
+    // when it cannot (false then).
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);

@@ -61,9 +61,14 @@ public:
 // A private folder under the system's temporary folder, removed with everything in it.
 class CTempDir {
 public:
-    CTempDir()
+    // bInMemory: under /dev/shm where there is one, for tests that save very often.
+    explicit CTempDir(bool bInMemory = false)
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tarn-buffer-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path base = bInMemory && std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "tarn-buffer-XXXXXX").string();
         m_path = ::mkdtemp(tmpl.data());
     }
     ~CTempDir()

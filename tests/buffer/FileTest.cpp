@@ -1,6 +1,7 @@
 #include "BufferTestSupport.h"
 
 #include <sys/resource.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -96,15 +97,50 @@ TEST(BufferFile, DetectsTheLineEndingAndSplitsOnlyOnIt)
     }
 }
 
-TEST(BufferFile, BadInputFailsOrComesBackUnchanged)
+// Only regular files load: a device never ends and a FIFO waits for a writer. A failed load
+// keeps the text and says why, with the reason the system gave.
+TEST(BufferFile, OnlyRegularFilesLoadAndAFailureKeepsTheReason)
 {
     CTempDir dir;
     CTestBuffer buffer;
     LoadLines(buffer, dir, {"kept"});
-    EXPECT_FALSE(buffer.LoadTextFile(dir.Path("missing.c")));
-    EXPECT_FALSE(buffer.LoadTextFile(dir.Folder().string()));
-    EXPECT_EQ(Lines(buffer), (Strings{"kept"})); // a failed load keeps the text
+    const std::string fifo = dir.Path("pipe.c");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: larger than the machine's memory without taking any disk.
+    const std::string huge = dir.Path("huge.c");
+    const std::uint64_t nMemory = std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const bool bHuge = ::truncate((WriteBytes(huge, ""), huge.c_str()), off_t(nMemory + (nMemory >> 2))) == 0;
 
+    struct SCase {
+        std::string path;
+        EFileFailure kind;
+        int nErrno;
+    };
+    std::vector<SCase> cases = {
+        {dir.Path("missing.c"), EFileFailure::System, ENOENT},
+        {dir.Path("loaded.txt/x.c"), EFileFailure::System, ENOTDIR},
+        {dir.Folder().string(), EFileFailure::NotRegular, 0},
+        {"/dev/zero", EFileFailure::NotRegular, 0},
+        {fifo, EFileFailure::NotRegular, 0},
+        {"/proc/self/mem", EFileFailure::System, EIO}, // regular, but reading it fails
+    };
+    if (bHuge)
+        cases.push_back({huge, EFileFailure::NoMemory, 0});
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(buffer.LoadTextFile(c.path));
+        EXPECT_EQ(buffer.LastFileFailure().kind, c.kind);
+        EXPECT_EQ(buffer.LastFileFailure().nErrno, c.nErrno);
+        EXPECT_EQ(Lines(buffer), (Strings{"kept"}));
+    }
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("loaded.txt")));
+    EXPECT_EQ(buffer.LastFileFailure().kind, EFileFailure::None);
+}
+
+TEST(BufferFile, BadInputFailsOrComesBackUnchanged)
+{
+    CTempDir dir;
+    CTestBuffer buffer;
     std::string binary;
     for (int round = 0; round < 3; ++round)
         for (int b = 0; b < 256; ++b)
@@ -272,8 +308,10 @@ TEST(BufferFile, FailedSaveLeavesTheTargetUntouched)
 
     // No such folder; a folder in the target's place (the rename fails).
     EXPECT_FALSE(buffer.SaveTextFile(dir.Path("nowhere/x.c")));
+    EXPECT_EQ(buffer.LastFileFailure().nErrno, ENOENT);
     std::filesystem::create_directory(dir.Path("taken"));
     EXPECT_FALSE(buffer.SaveTextFile(dir.Path("taken")));
+    EXPECT_EQ(buffer.LastFileFailure().nErrno, EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path("taken")));
     EXPECT_TRUE(buffer.IsChanged());
     EXPECT_EQ(buffer.SavedPos(), 0);

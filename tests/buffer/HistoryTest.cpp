@@ -1,4 +1,5 @@
 #include "BufferTestSupport.h"
+#include "support/BufferEditScript.h"
 
 #include <random>
 
@@ -330,3 +331,64 @@ TEST_F(BufferHistory, RandomEditsUndoAndRedoExactly)
 }
 
 } // namespace
+
+namespace {
+
+// Lines that hold CR bytes: the CR of each CR LF line in an LF file, a stray CR in a DOS
+// file, CR CR LF inside a DOS line. Undo and redo must put back exactly the removed bytes
+// and line breaks, whatever CR and LF bytes they hold.
+TEST_F(BufferHistory, UndoAndRedoKeepCrBytesInsideLines)
+{
+    struct SCase {
+        const char* name;
+        std::string bytes;
+        int nTyped;     // characters typed at the end of line 1 first (a group of its own)
+        CPoint from, to; // then this range is deleted
+    };
+    const SCase cases[] = {
+        {"whole LF text", "int a;\nint b;\r\nint c;\n", 0, {0, 0}, {0, 3}},
+        {"the CR alone, after typing", "int a;\nab\r\nint c;\n", 40, {2, 1}, {3, 1}},
+        {"from the CR to the next line", "int a;\nab\r\nint c;\n", 0, {2, 1}, {3, 2}},
+        {"stray CRs in a DOS file", "a\rb\r\n\r\r\r\nc\r", 0, {1, 0}, {1, 2}},
+        {"CR CR LF inside a DOS line", "x\r\r\ny\r\nz\r", 0, {0, 0}, {1, 1}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path("cr.c");
+        WriteBytes(path, c.bytes);
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        for (int i = 0; i < c.nTyped; ++i)
+            Type(1, buffer.LineLength(1), "x");
+        const Strings before = Lines(buffer);
+        ASSERT_TRUE(buffer.EditDelete(&view, c.from.y, c.from.x, c.to.y, c.to.x, ACT_DELETE));
+        const Strings after = Lines(buffer);
+
+        EXPECT_EQ(Undo(), c.to);
+        EXPECT_EQ(Lines(buffer), before);
+        EXPECT_EQ(Redo(), c.from);
+        EXPECT_EQ(Lines(buffer), after);
+        Undo();
+        if (c.nTyped)
+            Undo();
+        EXPECT_FALSE(buffer.IsChanged());
+        ASSERT_TRUE(buffer.SaveTextFile(path));
+        EXPECT_TRUE(ReadBytes(path) == c.bytes);
+    }
+}
+
+} // namespace
+
+// Random scripts of changes, copies pasted within the program, undo, redo and saves over
+// texts full of CR, LF and zero bytes, every step checked against a model of the lines.
+TEST(BufferScript, RandomScriptsOverLinesHoldingCrBytes)
+{
+    CTempDir dir(true);
+    std::mt19937 rng(14);
+    std::vector<std::uint8_t> bytes(3000);
+    for (int nScript = 0; nScript < 200; ++nScript) {
+        for (auto& b : bytes)
+            b = std::uint8_t(rng());
+        const std::string failure = bufferscript::RunScript(bytes.data(), bytes.size(), dir.Folder().string());
+        ASSERT_EQ(failure, "") << "script " << nScript;
+    }
+}

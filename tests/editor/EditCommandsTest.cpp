@@ -1,5 +1,8 @@
 #include "EditViewTestSupport.h"
 
+#include <cstdio>
+#include <fstream>
+
 // ---------------------------------------------------------------------------------------
 // Tab and Shift+Tab over blocks of lines
 
@@ -227,6 +230,46 @@ TEST_F(EditViewTest, Paste)
         EXPECT_EQ(Text(), "ab\ncd");
         EXPECT_FALSE(buf.HasUndo());
     }
+}
+
+// Lines that hold CR bytes (the CR LF lines of an LF file) come back as they were when cut
+// or copied and pasted within the program. Text from elsewhere breaks at every CR.
+TEST_F(EditViewTest, CutAndPasteKeepLinesHoldingCrBytes)
+{
+    const std::string path = ::testing::TempDir() + "tarn-cr-lines.c";
+    {
+        std::ofstream(path, std::ios::binary) << "int a;\nab\r\nint c;\n";
+    }
+    ASSERT_TRUE(buf.LoadTextFile(path));
+    std::remove(path.c_str());
+    view.pTestBuffer = &buf;
+    view.SetClipboard(&clip);
+    view.OnCreate(&wnd);
+    view.OnInitialUpdate();
+    view.OnSetFocus();
+    const std::string original = "int a;\nab\r\nint c;\n";
+
+    Select(CPoint(0, 1), CPoint(0, 3));
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ(Text(), "int a;\n");
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Text(), original);
+    EXPECT_EQ(view.Caret(), CPoint(0, 3));
+    Select(CPoint(2, 1), CPoint(3, 1)); // the CR alone
+    Command(ID_EDIT_COPY);
+    Place(CPoint(0, 0));
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Text(), "\rint a;\nab\r\nint c;\n");
+    Command(ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), original);
+    EXPECT_FALSE(buf.IsChanged());
+
+    clip.content = "x\r\r\ny";
+    Place(CPoint(0, 0));
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Text(), "x\n\nyint a;\nab\r\nint c;\n");
 }
 
 TEST_F(EditViewTest, PasteWithNothingToPasteAndNoSelectionChangesNothing)

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -166,26 +167,36 @@ TEST_F(ShellTest, BadFilesGiveAClearMessageOrOpenByteForByte)
     QFile::setPermissions(QString::fromStdString(unreadable), QFileDevice::WriteOwner);
     const bool root = geteuid() == 0; // permissions do not stop root
 
+    const std::string fifo = TempPath(QStringLiteral("pipe.c"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct SCase {
         std::string path;
-        const char* reason; // null: it opens
+        std::string message; // empty: it opens
     };
+    const auto cannotOpen = [](const std::string& path, const char* reason) {
+        return "无法打开文件“" + path + "”。\n" + reason;
+    };
+    const auto notRegular = [](const std::string& path) { return "“" + path + "”不是普通文件，无法打开。"; };
     const std::string binary = WriteFile(QStringLiteral("blob.c"), QByteArray("a\0b\xff\xfe\r\nz", 8));
     const std::string chinese = WriteFile(QStringLiteral("你好 世界.c"), "/* 你好 */");
+    const std::string folder = TempPath(QStringLiteral("folder.c"));
     const std::vector<SCase> cases = {
-        {TempPath(QStringLiteral("missing.c")), "找不到该文件。"},
-        {TempPath(QStringLiteral("folder.c")), "这是一个文件夹，不是文件。"},
-        {unreadable, root ? nullptr : "没有访问权限。"},
-        {binary, nullptr},
-        {chinese, nullptr},
+        {TempPath(QStringLiteral("missing.c")), cannotOpen(TempPath(QStringLiteral("missing.c")), "找不到该文件或文件夹。")},
+        {folder, notRegular(folder)},
+        {"/dev/zero", notRegular("/dev/zero")},
+        {fifo, notRegular(fifo)},
+        {"/proc/self/mem", cannotOpen("/proc/self/mem", "读写时发生输入/输出错误。")},
+        {unreadable, root ? "" : cannotOpen(unreadable, "没有访问权限。")},
+        {binary, ""},
+        {chinese, ""},
     };
     for (const SCase& c : cases) {
         m_prompts.boxes.clear();
         CBriskDoc* doc = m_app->OpenDocument(c.path);
-        if (c.reason) {
+        if (!c.message.empty()) {
             EXPECT_FALSE(doc) << c.path;
             ASSERT_EQ(m_prompts.boxes.size(), 1u) << c.path;
-            EXPECT_EQ(m_prompts.boxes[0].text, "无法打开文件“" + c.path + "”。\n" + c.reason);
+            EXPECT_EQ(m_prompts.boxes[0].text, c.message);
         } else {
             ASSERT_TRUE(doc) << c.path;
             EXPECT_TRUE(m_prompts.boxes.empty());

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 
+#include <new>
+
+#include <sys/stat.h>
+
 TEST_F(ShellTest, SplashComesFirstAndTheWindowShowsOnlyAfterIt)
 {
     m_profile = std::make_unique<CQtProfile>(IniPath());
@@ -44,6 +48,21 @@ TEST_F(ShellTest, CommandLineOpensTheFileOrEndsWhenItCannot)
     EXPECT_EQ(m_prompts.boxes[0].caption, "Brisk");
     EXPECT_NE(m_prompts.boxes[0].text.find("无法打开文件"), std::string::npos);
     EXPECT_FALSE(m_app->GetMainWnd()->isVisible());
+
+    // A FIFO is never opened (that would wait for a writer); a file that fails to read says
+    // why. Either way start-up ends after the message.
+    const std::string fifo = TempPath(QStringLiteral("pipe.c"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> failing[] = {
+        {fifo, "“" + fifo + "”不是普通文件，无法打开。"},
+        {"/proc/self/mem", "无法打开文件“/proc/self/mem”。\n读写时发生输入/输出错误。"},
+    };
+    for (const auto& [file, message] : failing) {
+        m_prompts.boxes.clear();
+        EXPECT_FALSE(Start({QString::fromStdString(file)}));
+        ASSERT_EQ(m_prompts.boxes.size(), 1u);
+        EXPECT_EQ(m_prompts.boxes[0].text, message);
+    }
 }
 
 TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
@@ -69,4 +88,22 @@ TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
     EXPECT_EQ(m_app->RecentFiles().Entries(), (std::vector<std::string>{paths[4], paths[2], paths[1]}));
     Run(ID_FILE_MRU_FILE1 + 2);
     EXPECT_EQ(ActiveDoc()->GetTitle(), "f2.c");
+}
+
+// An allocation failure inside an event handler ends nothing: the user is told, and the
+// unsaved documents stay.
+TEST_F(ShellTest, AnAllocationFailureInAHandlerDoesNotEndTheProgram)
+{
+    ASSERT_TRUE(Start());
+    Edit(*ActiveDoc(), "unsaved");
+    class CThrower : public QObject {
+    public:
+        bool event(QEvent*) override { throw std::bad_alloc(); }
+    } thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    ASSERT_EQ(m_prompts.boxes.size(), 1u);
+    EXPECT_NE(m_prompts.boxes[0].text.find("内存不足"), std::string::npos);
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_TRUE(ActiveDoc()->IsModified());
 }

@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "app/CBriskApplication.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -11,7 +12,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    CBriskApplication app(argc, argv);
     // Settings written by the tests go to a folder of their own, never the user's.
     QTemporaryDir settingsDir;
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
