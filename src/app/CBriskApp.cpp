@@ -152,6 +152,9 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     }
     if (options.onMainFrameCreated)
         options.onMainFrameCreated(*m_pMainWnd);
+    m_editorDialogs.SetParent(m_pMainWnd.get());
+    m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
+    m_progress.SetParent(m_pMainWnd.get());
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
     m_build->onCompilingChanged = [this](bool bCompiling) {
         m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
@@ -224,6 +227,7 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     doc.AddView(pView);
     auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
+    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));

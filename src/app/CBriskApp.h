@@ -4,6 +4,8 @@
 #include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
+#include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -118,6 +120,9 @@ private:
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;
+    // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
+    CQtDialogRunner m_editorDialogs;
+    CQtProgressIndicator m_progress;
     QObject m_deferred; // receiver of queued calls: they die with the application
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "buffer/SUndoRecord.h"
 #include "editor/CCrystalTextView.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text view that also changes the text: typing, Enter with auto-indent, overwrite
 // mode, Delete and Backspace, Tab and Shift+Tab with their block forms, Cut, Paste, Undo and
@@ -48,7 +50,20 @@ public:
 
     // Removes a non-empty selection (ACT_DELETE_SELECTION), caret at its start. False when
     // the selection was empty.
-    bool EraseSelection();
+    bool EraseSelection(int nAction = ACT_DELETE_SELECTION);
+
+    // ---- Replace ------------------------------------------------------------------------
+    void OnEditReplace();
+    // Replaces a non-empty selection by text and selects the new text, caret at its end.
+    // The removal ("Delete Selection") and the insertion ("Replace") are undone apart.
+    // False when nothing is selected or the text cannot be changed.
+    bool ReplaceSelectionWith(std::string_view text);
+    // The same with the removal recorded as nDeleteAction.
+    bool ReplaceSelection(std::string_view text, int nDeleteAction);
+    // Replaces nOldLength bytes at each of starts by text (one line) as one undo step
+    // "Replace", and selects the last new text. ptLastEnd gets its end.
+    bool ReplaceSpans(const std::vector<CPoint>& starts, int nOldLength, std::string_view text,
+                      CPoint& ptLastEnd);
 
     // ---- Fields -----------------------------------------------------------------------
     bool m_bOverwrite = false;

@@ -49,6 +49,7 @@ CCrystalTextView::CCrystalTextView()
     OnCommandId(ID_EDIT_SELECT_ALL, [this] { SelectWholeText(); });
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     RegisterClipboardCommands();
+    RegisterFindCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()
@@ -741,8 +742,11 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         }
     }
 
+    // One line of many: the window is brought up to date once, by the closing notice.
+    const bool bBatch = (dwFlags & UPD_BATCH) != 0;
+
     // Later lines may change colour, so everything from the changed line down repaints.
-    if (m_pWnd) {
+    if (m_pWnd && !bBatch) {
         const CRect rcClient = m_pWnd->GetClientRect();
         CRect rc = rcClient;
         rc.top = (nLine - m_nFirstLine) * LineHeight();
@@ -763,9 +767,12 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         CPoint ptTop(0, m_nFirstLine);
         pContext->AdjustPoint(ptTop);
         m_nFirstLine = ptTop.y;
-        RefreshCaret();
+        if (!bBatch)
+            RefreshCaret();
     }
 
+    if (bBatch)
+        return;
     if (dwFlags & UPD_LINE_COUNT)
         UpdateVScrollBar(false);
     if (dwFlags & UPD_LENGTHS) {
