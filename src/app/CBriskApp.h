@@ -4,6 +4,8 @@
 #include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
+#include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -46,6 +48,8 @@ public:
     // The start-up in its fixed order. arguments excludes the program name. False when the
     // program must end at once (for instance the file named cannot be opened).
     bool InitInstance(const QStringList& arguments, const SStartupOptions& options = {});
+    // The same with the arguments as the system's bytes (file names need not be UTF-8).
+    bool InitInstance(const std::vector<std::string>& arguments, const SStartupOptions& options = {});
     int ExitInstance();
     // Registers the context menus "编辑" (119) and "资源管理器" (174).
     void PreLoadState();
@@ -116,6 +120,9 @@ private:
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;
+    // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
+    CQtDialogRunner m_editorDialogs;
+    CQtProgressIndicator m_progress;
     QObject m_deferred; // receiver of queued calls: they die with the application
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;

@@ -108,8 +108,8 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     grid->addWidget(m_imageChoice, 2, 2);
     m_imageChoice->setIconSize(QSize(16, 15));
     m_imageChoice->addItem(QStringLiteral("默认"));
-    for (int i = 0; i < frame.UserImages().GetCount(); ++i)
-        m_imageChoice->addItem(QIcon(frame.UserImages().Image(i)), QString::number(i + 1));
+    for (int i = 0; i < frame.Toolbars().UserImages().GetCount(); ++i)
+        m_imageChoice->addItem(QIcon(frame.Toolbars().UserImages().Image(i)), QString::number(i + 1));
     m_imageChoice->setEnabled(false);
     connect(m_imageChoice, &QComboBox::activated, this, [this](int index) { SetSelectedButtonImage(index - 1); });
     connect(m_buttons, &QListWidget::currentRowChanged, this, [this] {
@@ -148,7 +148,7 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     options->addLayout(resetRow);
     options->addStretch();
     tabs->addTab(optionsPage, QStringLiteral("选项"));
-    for (UINT id : CMainFrame::CustomizableCommands())
+    for (UINT id : CFrameToolbars::CustomizableCommands())
         CommandItem(id, m_commands);
     // The pages paint the look's window colour, which the text is made for: the style would
     // leave the button colour under them, light even in the black look.
@@ -178,13 +178,13 @@ void CCustomizeDialog::Refill()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
     };
-    addBar(CMenuBuilder::ToQString(ResString(IDS_TOOLBAR_STANDARD)), m_frame.StandardToolBar()->isVisible());
+    addBar(CMenuBuilder::ToQString(ResString(IDS_TOOLBAR_STANDARD)), m_frame.Toolbars().StandardToolBar()->isVisible());
     addBar(QStringLiteral("状态栏"), m_frame.statusBar()->isVisible());
-    for (const CUserToolbar* bar : m_frame.UserToolbars())
+    for (const CUserToolbar* bar : m_frame.Toolbars().UserToolbars())
         addBar(bar->windowTitle(), !bar->isHidden());
     const int chosen = m_toolbarChoice->currentIndex();
     m_toolbarChoice->clear();
-    for (const QToolBar* bar : m_frame.AllToolBars())
+    for (const QToolBar* bar : m_frame.Toolbars().AllToolBars())
         m_toolbarChoice->addItem(QStringLiteral("“%1”工具栏上的按钮:").arg(bar->windowTitle()));
     m_toolbarChoice->setCurrentIndex(std::clamp(chosen, 0, m_toolbarChoice->count() - 1));
     m_bFilling = false;
@@ -194,13 +194,13 @@ void CCustomizeDialog::Refill()
 void CCustomizeDialog::FillButtons()
 {
     m_buttons->clear();
-    for (UINT id : m_frame.ButtonsOf(EditedBar()))
+    for (UINT id : m_frame.Toolbars().ButtonsOf(EditedBar()))
         CommandItem(id, m_buttons);
 }
 
 QToolBar& CCustomizeDialog::EditedBar() const
 {
-    const auto bars = m_frame.AllToolBars();
+    const auto bars = m_frame.Toolbars().AllToolBars();
     const int index = m_toolbarChoice->currentIndex();
     return *bars[index > 0 && index < int(bars.size()) ? std::size_t(index) : 0];
 }
@@ -209,13 +209,13 @@ CUserToolbar* CCustomizeDialog::SelectedUserToolbar() const
 {
     // The bar list holds the standard toolbar and the status bar before the user toolbars.
     const int index = m_bars->currentRow() - 2;
-    const auto bars = m_frame.UserToolbars();
+    const auto bars = m_frame.Toolbars().UserToolbars();
     return index >= 0 && index < int(bars.size()) ? bars[std::size_t(index)] : nullptr;
 }
 
 void CCustomizeDialog::NewToolbar()
 {
-    if (!m_frame.NewUserToolbar())
+    if (!m_frame.Toolbars().NewUserToolbar())
         return;
     Refill();
     m_bars->setCurrentRow(m_bars->count() - 1);
@@ -224,7 +224,7 @@ void CCustomizeDialog::NewToolbar()
 
 void CCustomizeDialog::RenameSelectedToolbar()
 {
-    if (CUserToolbar* bar = SelectedUserToolbar(); bar && m_frame.RenameUserToolbar(*bar)) {
+    if (CUserToolbar* bar = SelectedUserToolbar(); bar && m_frame.Toolbars().RenameUserToolbar(*bar)) {
         const int row = m_bars->currentRow();
         Refill();
         m_bars->setCurrentRow(row);
@@ -234,7 +234,7 @@ void CCustomizeDialog::RenameSelectedToolbar()
 void CCustomizeDialog::DeleteSelectedToolbar()
 {
     if (CUserToolbar* bar = SelectedUserToolbar()) {
-        m_frame.DeleteUserToolbar(*bar);
+        m_frame.Toolbars().DeleteUserToolbar(*bar);
         m_toolbarChoice->setCurrentIndex(0);
         Refill();
     }
@@ -244,11 +244,11 @@ void CCustomizeDialog::SetSelectedButtonImage(int image)
 {
     auto* user = qobject_cast<CUserToolbar*>(&EditedBar());
     const QListWidgetItem* item = m_buttons->currentItem();
-    if (!user || !item || image >= m_frame.UserImages().GetCount())
+    if (!user || !item || image >= m_frame.Toolbars().UserImages().GetCount())
         return;
     const int row = m_buttons->currentRow();
     user->SetImage(item->data(Qt::UserRole).toUInt(), image);
-    m_frame.SetButtonsOf(*user, user->Buttons());
+    m_frame.Toolbars().SetButtonsOf(*user, user->Buttons());
     FillButtons();
     m_buttons->setCurrentRow(row);
 }
@@ -259,9 +259,9 @@ void CCustomizeDialog::ApplyBars()
 {
     if (m_bFilling || m_bars->count() < 2)
         return;
-    m_frame.StandardToolBar()->setVisible(m_bars->item(0)->checkState() == Qt::Checked);
+    m_frame.Toolbars().StandardToolBar()->setVisible(m_bars->item(0)->checkState() == Qt::Checked);
     m_frame.statusBar()->setVisible(m_bars->item(1)->checkState() == Qt::Checked);
-    const auto bars = m_frame.UserToolbars();
+    const auto bars = m_frame.Toolbars().UserToolbars();
     for (int i = 0; i < int(bars.size()) && i + 2 < m_bars->count(); ++i)
         bars[std::size_t(i)]->setVisible(m_bars->item(i + 2)->checkState() == Qt::Checked);
 }
@@ -271,22 +271,22 @@ void CCustomizeDialog::AddSelectedCommand()
     const QListWidgetItem* chosen = m_commands->currentItem();
     if (!chosen)
         return;
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int row = m_buttons->currentRow();
     const std::size_t at = row < 0 ? buttons.size() : std::size_t(row) + 1;
     buttons.insert(buttons.begin() + std::ptrdiff_t(at), chosen->data(Qt::UserRole).toUInt());
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(int(at));
 }
 
 void CCustomizeDialog::AddSeparator()
 {
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int row = m_buttons->currentRow();
     const std::size_t at = row < 0 ? buttons.size() : std::size_t(row) + 1;
     buttons.insert(buttons.begin() + std::ptrdiff_t(at), ID_SEPARATOR);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(int(at));
 }
@@ -294,11 +294,11 @@ void CCustomizeDialog::AddSeparator()
 void CCustomizeDialog::RemoveSelectedButton()
 {
     const int row = m_buttons->currentRow();
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     if (row < 0 || row >= int(buttons.size()))
         return;
     buttons.erase(buttons.begin() + row);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(std::min(row, m_buttons->count() - 1));
 }
@@ -306,19 +306,19 @@ void CCustomizeDialog::RemoveSelectedButton()
 void CCustomizeDialog::MoveSelectedButton(int delta)
 {
     const int row = m_buttons->currentRow();
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int to = row + delta;
     if (row < 0 || to < 0 || to >= int(buttons.size()))
         return;
     std::swap(buttons[std::size_t(row)], buttons[std::size_t(to)]);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(to);
 }
 
 void CCustomizeDialog::ResetAll()
 {
-    m_frame.ResetToolbar();
+    m_frame.Toolbars().ResetToolbar();
     m_frame.statusBar()->setVisible(true);
     Refill();
 }

@@ -150,7 +150,7 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
 {
     ASSERT_TRUE(Start());
     QStringList buttons;
-    for (QAction* action : Frame().StandardToolBar()->actions()) {
+    for (QAction* action : Frame().Toolbars().StandardToolBar()->actions()) {
         if (action->isSeparator())
             buttons << "-";
         else if (const UINT id = CMenuBuilder::CommandOf(action)) {
@@ -160,7 +160,7 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
     }
     EXPECT_EQ(buttons, (QStringList{"57600:新建", "57601:打开", "57603:保存", "-", "57635:剪切", "57634:复制",
                                     "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C"}));
-    EXPECT_EQ(Frame().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
+    EXPECT_EQ(Frame().Toolbars().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
 
     EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("就绪"));
     QStringList indicators;
@@ -306,22 +306,22 @@ TEST_F(ShellTest, CustomizationAddsRemovesAndResetsButtonsAndKeepsThem)
         standard = dialog.ButtonList()->count();
         dialog.ButtonList()->setCurrentRow(0);
         dialog.RemoveSelectedButton();
-        EXPECT_EQ(Frame().ToolbarButtons().front(), ID_FILE_OPEN);
+        EXPECT_EQ(Frame().Toolbars().ToolbarButtons().front(), ID_FILE_OPEN);
         dialog.CommandList()->setCurrentRow(0);
         dialog.ButtonList()->setCurrentRow(-1);
         dialog.AddSelectedCommand();
-        EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+        EXPECT_EQ(Frame().Toolbars().ToolbarButtons().back(), ID_FILE_NEW);
         dialog.BarList()->item(0)->setCheckState(Qt::Unchecked);
-        EXPECT_TRUE(Frame().StandardToolBar()->isHidden());
+        EXPECT_TRUE(Frame().Toolbars().StandardToolBar()->isHidden());
     }
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+    EXPECT_EQ(Frame().Toolbars().ToolbarButtons().back(), ID_FILE_NEW);
     CCustomizeDialog again(Frame());
     again.ResetAll();
     EXPECT_EQ(again.ButtonList()->count(), standard);
-    EXPECT_FALSE(Frame().StandardToolBar()->isHidden());
+    EXPECT_FALSE(Frame().Toolbars().StandardToolBar()->isHidden());
 }
 
 TEST_F(ShellTest, WindowListActivatesAndClosesWindows)

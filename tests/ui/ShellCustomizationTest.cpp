@@ -126,8 +126,8 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     {
         CCustomizeDialog dialog(Frame());
         dialog.NewToolbar();
-        ASSERT_EQ(Frame().UserToolbars().size(), 1u);
-        CUserToolbar& bar = *Frame().UserToolbars().front();
+        ASSERT_EQ(Frame().Toolbars().UserToolbars().size(), 1u);
+        CUserToolbar& bar = *Frame().Toolbars().UserToolbars().front();
         EXPECT_EQ(bar.Id(), CUserToolbar::kFirstId);
         EXPECT_EQ(bar.windowTitle(), QStringLiteral("自定义 1"));
         EXPECT_EQ(dialog.ToolbarChoice()->currentIndex(), 1);
@@ -152,15 +152,15 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    ASSERT_EQ(Frame().UserToolbars().size(), 1u);
-    EXPECT_EQ(Frame().UserToolbars().front()->windowTitle(), QStringLiteral("我的工具"));
-    EXPECT_EQ(Frame().UserToolbars().front()->Buttons(), std::vector<UINT>{ID_FILE_NEW});
+    ASSERT_EQ(Frame().Toolbars().UserToolbars().size(), 1u);
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->windowTitle(), QStringLiteral("我的工具"));
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->Buttons(), std::vector<UINT>{ID_FILE_NEW});
 
     // At most ten; a deleted one is gone after the next start too.
     for (int i = 0; i < 12; ++i)
-        Frame().CreateUserToolbar(QStringLiteral("t%1").arg(i));
-    EXPECT_EQ(Frame().UserToolbars().size(), 10u);
-    EXPECT_EQ(Frame().NewUserToolbar(), nullptr);
+        Frame().Toolbars().CreateUserToolbar(QStringLiteral("t%1").arg(i));
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().size(), 10u);
+    EXPECT_EQ(Frame().Toolbars().NewUserToolbar(), nullptr);
     {
         CCustomizeDialog dialog(Frame());
         for (int i = 0; i < 10; ++i) {
@@ -172,7 +172,7 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Frame().UserToolbars().empty());
+    EXPECT_TRUE(Frame().Toolbars().UserToolbars().empty());
 }
 
 TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
@@ -197,12 +197,12 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
             ASSERT_TRUE(image.save(QStringLiteral("UserImages.bmp"), "BMP"));
         }
         ASSERT_TRUE(Start());
-        EXPECT_EQ(Frame().UserImages().GetCount(), c.expected) << c.what;
+        EXPECT_EQ(Frame().Toolbars().UserImages().GetCount(), c.expected) << c.what;
         Stop();
     }
     WriteFile(QStringLiteral("UserImages.bmp"), "not a picture");
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().UserImages().GetCount(), 0);
+    EXPECT_EQ(Frame().Toolbars().UserImages().GetCount(), 0);
     Stop();
 
     // A cell chosen for a user button is kept with the bar.
@@ -210,8 +210,8 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
     strip.fill(Qt::blue);
     ASSERT_TRUE(strip.save(QStringLiteral("UserImages.bmp"), "BMP"));
     ASSERT_TRUE(Start());
-    CUserToolbar* bar = Frame().CreateUserToolbar(QStringLiteral("图"));
-    Frame().SetButtonsOf(*bar, {ID_FILE_OPEN});
+    CUserToolbar* bar = Frame().Toolbars().CreateUserToolbar(QStringLiteral("图"));
+    Frame().Toolbars().SetButtonsOf(*bar, {ID_FILE_OPEN});
     {
         CCustomizeDialog dialog(Frame());
         dialog.ToolbarChoice()->setCurrentIndex(1);
@@ -222,7 +222,7 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().UserToolbars().front()->ImageOf(ID_FILE_OPEN), 1);
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->ImageOf(ID_FILE_OPEN), 1);
     Stop();
     QDir::setCurrent(before);
 }
@@ -246,22 +246,22 @@ TEST_F(ShellTest, DocumentMenuListsAndActivatesDocuments)
 TEST_F(ShellTest, AltDragMovesButtonsWithinAndBetweenToolbars)
 {
     ASSERT_TRUE(Start());
-    QToolBar& standard = *Frame().StandardToolBar();
-    CUserToolbar& user = *Frame().CreateUserToolbar(QStringLiteral("拖放"));
-    const std::vector<UINT> before = Frame().ButtonsOf(standard);
+    QToolBar& standard = *Frame().Toolbars().StandardToolBar();
+    CUserToolbar& user = *Frame().Toolbars().CreateUserToolbar(QStringLiteral("拖放"));
+    const std::vector<UINT> before = Frame().Toolbars().ButtonsOf(standard);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 0, &standard, 3)); // New after Open, Save
-    std::vector<UINT> moved = Frame().ButtonsOf(standard);
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(standard, 0, &standard, 3)); // New after Open, Save
+    std::vector<UINT> moved = Frame().Toolbars().ButtonsOf(standard);
     EXPECT_EQ(moved[0], ID_FILE_OPEN);
     EXPECT_EQ(moved[2], ID_FILE_NEW);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 2, &user, 0));
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(standard, 2, &user, 0));
     EXPECT_EQ(user.Buttons(), std::vector<UINT>{ID_FILE_NEW});
-    EXPECT_EQ(Frame().ButtonsOf(standard).size(), before.size() - 1);
+    EXPECT_EQ(Frame().Toolbars().ButtonsOf(standard).size(), before.size() - 1);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(user, 0, nullptr, 0)); // dropped outside
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(user, 0, nullptr, 0)); // dropped outside
     EXPECT_TRUE(user.Buttons().empty());
-    EXPECT_FALSE(Frame().MoveToolbarButton(user, 0, &standard, 0));
+    EXPECT_FALSE(Frame().Toolbars().MoveToolbarButton(user, 0, &standard, 0));
     // The customise button stays the last item of both bars.
     EXPECT_EQ(standard.widgetForAction(standard.actions().back()), Frame().findChild<QToolButton*>("CustomizeButton"));
     EXPECT_EQ(user.widgetForAction(user.actions().back()), user.CustomizeButton());

@@ -1,5 +1,7 @@
 #include "platform/qt/CQtPromptService.h"
+#include "platform/qt/NativePath.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -55,7 +57,7 @@ std::optional<std::string> Chosen(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return path.toStdString();
+    return nativepath::FromQt(path);
 }
 
 } // namespace
@@ -101,7 +103,10 @@ int CQtPromptService::AnswerOf(const QMessageBox& box, unsigned type)
 
 int CQtPromptService::MessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
-    const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, caption, type, m_parent);
+    // Over a modal dialog that asks (Find, Replace), the box belongs to that dialog.
+    QWidget* parent = QApplication::activeModalWidget();
+    const std::unique_ptr<QMessageBox> box =
+        CreateMessageBox(text, caption, type, parent ? parent : m_parent.data());
     box->exec();
     return AnswerOf(*box, type);
 }
