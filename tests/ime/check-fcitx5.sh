@@ -50,13 +50,14 @@ file=$home/long.c
 for i in $(seq 1 60); do echo "int line$i = $i;" ; done > "$file"
 "$app" "$file" >/dev/null 2>&1 & app_pid=$!
 sleep 6
+xdotool mousemove 640 400 click 1; sleep 0.5 # the editor has the focus
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 key() { xdotool key --delay 60 "$@"; sleep 0.4; }
 typ() { xdotool type --delay 80 "$1"; sleep 0.6; }
 key ctrl+End; for i in $(seq 1 5); do key Return; done
 key ctrl+space
 typ nihao; shot 1-composing-after-scroll; key space; shot 2-committed-after-scroll
-key ctrl+Home; key End; key Left Left Left
+key ctrl+End; key Up Up Up Up Up Up Up; key End; key Left Left Left
 typ zhongwen; shot 3-composing-mid-line; key Escape
 key ctrl+space; key ctrl+Home; typ "$(printf 'x%.0s' $(seq 1 90))"; key ctrl+space
 typ zhonghuarenmingongheguo; shot 4-composing-right-edge; key space
