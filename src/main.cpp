@@ -27,8 +27,8 @@ int main(int argc, char* argv[])
 
     SStartupOptions options;
     options.onMainFrameCreated = [&prompts](QWidget& frame) { prompts.SetParent(&frame); };
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    // The arguments' own bytes: a file name need not be UTF-8.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!app.InitInstance(arguments, options)) {
         app.ExitInstance();
         profile.Flush();

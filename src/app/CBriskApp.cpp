@@ -26,14 +26,44 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// The absolute form of path with "." and ".." folded away, worked on the bytes: a file name
+// need not be UTF-8 and must keep every byte.
 std::string AbsolutePath(const std::string& path)
 {
-    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        std::string cwd(4096, '\0');
+        while (!::getcwd(cwd.data(), cwd.size()) && errno == ERANGE)
+            cwd.resize(cwd.size() * 2);
+        cwd.resize(std::strlen(cwd.c_str()));
+        full = cwd + "/" + full;
+    }
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= full.size()) {
+        const std::size_t j = std::min(full.find('/', i), full.size());
+        const std::string part = full.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? std::string("/") : out;
 }
 
 } // namespace
@@ -88,6 +118,14 @@ std::string_view CBriskApp::AppName() const { return ResString(AFX_IDS_APP_TITLE
 
 bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions& options)
 {
+    std::vector<std::string> bytes;
+    for (const QString& arg : arguments)
+        bytes.push_back(arg.toStdString());
+    return InitInstance(bytes, options);
+}
+
+bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SStartupOptions& options)
+{
     if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
         pApplication->SetOutOfMemoryHandler([this] { ReportOutOfMemory(); });
     QGuiApplication::setWindowIcon(AppIcon());
@@ -134,14 +172,14 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
     compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
-    QString file;
-    for (const QString& arg : arguments)
-        if (!arg.startsWith(QLatin1Char('-')) && file.isEmpty())
+    std::string file;
+    for (const std::string& arg : arguments)
+        if (!arg.empty() && arg[0] != '-' && file.empty())
             file = arg;
-    if (file.isEmpty()) {
+    if (file.empty()) {
         if (!OnFileNew())
             return false;
-    } else if (!OpenDocument(file.toStdString())) {
+    } else if (!OpenDocument(file)) {
         return false;
     }
 
@@ -217,7 +255,7 @@ void CBriskApp::OnFileOpen()
     if (m_pMainWnd)
         if (CMDIChildWndEx* child = m_pMainWnd->ActiveChild())
             if (CDocument* doc = child->GetActiveDocument(); doc && !doc->GetPathName().empty())
-                folder = QFileInfo(QString::fromStdString(doc->GetPathName())).absolutePath().toStdString();
+                folder = doc->GetPathName().substr(0, doc->GetPathName().rfind('/'));
     const std::string filter = m_filterName + ";;所有文件 (*)";
     if (auto path = GetPrompts().ChooseOpenFile("打开", filter, folder); path && !path->empty())
         OpenDocument(*path);

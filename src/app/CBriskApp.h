@@ -48,6 +48,8 @@ public:
     // The start-up in its fixed order. arguments excludes the program name. False when the
     // program must end at once (for instance the file named cannot be opened).
     bool InitInstance(const QStringList& arguments, const SStartupOptions& options = {});
+    // The same with the arguments as the system's bytes (file names need not be UTF-8).
+    bool InitInstance(const std::vector<std::string>& arguments, const SStartupOptions& options = {});
     int ExitInstance();
     // Registers the context menus "编辑" (119) and "资源管理器" (174).
     void PreLoadState();

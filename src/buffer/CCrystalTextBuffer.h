@@ -146,6 +146,7 @@ protected:
     bool m_bGroupOpen = false;
     bool m_bNextStartsGroup = false;
     bool m_bOnlyGroupIsOpen = false; // the history holds nothing but the group being collected
+    bool m_bTryUnnamedTemp = true;   // saving first tries an unnamed temporary file
     std::vector<CBufferView*> m_views;
 
 private:
@@ -172,6 +173,23 @@ private:
     void DropOldestGroup();
     void SettleModified();
     void ResetHistoryState();
+
+    // Saving.
+    struct SFileOwner {
+        bool bKnown = false; // the target exists: keep its owner and group
+        unsigned mode = 0;
+        unsigned uid = 0, gid = 0;
+    };
+    bool FailWith(int nErrno);
+    bool WriteText(int fd) const;
+    std::uint64_t TextBytes() const;
+    // The text into a temporary file beside the target, then renamed over it. nTempErrno:
+    // why the temporary file could not be made, 0 when it could.
+    bool WriteAndReplace(const std::string& target, const std::string& folder,
+                         const SFileOwner& owner, int& nTempErrno);
+    // The text written over the target's own bytes, with the old bytes put back should that
+    // fail; bCopyBeside first writes the new text to a file beside it.
+    bool WriteInPlace(const std::string& target, const std::string& folder, bool bCopyBeside);
 
     SFileFailure m_fileFailure;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it

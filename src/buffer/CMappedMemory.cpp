@@ -17,7 +17,7 @@ CMappedMemory::CMappedMemory(std::size_t nBytes)
 {
     if (nBytes == 0)
         return;
-#if defined(__linux__)
+#if defined(__linux__) && !defined(TARN_HEAP_BLOCKS)
     // Reserve one huge page more than asked so the usable part can start on a huge-page
     // boundary; the kernel only backs aligned 2 MB ranges with huge pages.
     const bool bHuge = nBytes >= kHugePage;
@@ -72,7 +72,7 @@ void CMappedMemory::Release()
 {
     if (!m_pMapping)
         return;
-#if defined(__linux__)
+#if defined(__linux__) && !defined(TARN_HEAP_BLOCKS)
     munmap(m_pMapping, m_nMapped);
 #else
     std::free(m_pMapping);

@@ -101,6 +101,7 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     const std::string exePath = ExecutablePathFor(sourcePath);
 
     m_output.ClearCompileList();
+    m_output.ShowCompileList();
     s_szLastExePath = exePath;
     m_compiledSource = sourcePath;
     ++m_compileCount;
@@ -192,6 +193,7 @@ void CBuildCommands::OnRun()
     const bool started = StartProgram(s_szLastExePath);
     m_output.AddRunLine(started ? kRunSucceeded : kRunFailed);
     m_output.AddRunLine(banner);
+    m_output.ShowRunList();
 }
 
 bool CBuildCommands::StartProgram(const std::string& exePath)

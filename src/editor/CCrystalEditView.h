@@ -25,6 +25,9 @@ public:
     // printable characters goes in as one insertion, so a character is never split.
     bool TakesTypedText() const override { return true; }
     void OnCharText(std::string_view text) override;
+    // An input-method commit is a word: it starts an undo group of its own, as a typed
+    // space does, so that one Undo takes back one word of a sentence without spaces.
+    void OnCompositionCommit(std::string_view text) override;
 
     // ---- Overrides of the text view -----------------------------------------------------
     void ResetViewState() override;
@@ -64,6 +67,7 @@ public:
 
     // ---- Fields -----------------------------------------------------------------------
     bool m_bOverwrite = false;
+    bool m_bCommitStartsGroup = false;
     bool m_bDropCaretShown = false;
     CPoint m_ptCaretBeforeDrop;
     CPoint m_ptDropPoint;

@@ -87,6 +87,13 @@ public:
     // not take. A view that takes none leaves such keys to the frame, like any unused key.
     virtual bool TakesTypedText() const { return false; }
     virtual void OnCharText(std::string_view text) {}
+    // Input-method text being composed at the caret (UTF-8; empty: none), with the
+    // composing cursor as a byte offset into it. It is shown inside the caret's line, the
+    // rest of the line moved aside, and kept in view; the document does not change.
+    void SetComposition(std::string_view text, int nCursorBytes);
+    const std::string& Composition() const { return m_strComposition; }
+    // The input method's final text: typed as one word (the edit view inserts it).
+    virtual void OnCompositionCommit(std::string_view text) { SetComposition({}, 0); }
     // Where commands of translated keys go: by default this view's own handlers. The host
     // sets its router here so that commands the view does not handle reach the document,
     // frame and application.
@@ -229,6 +236,8 @@ public:
     virtual bool IsBoldIndex(int nColorIndex) const { return false; }
     virtual void PaintLine(CCanvas& dc, const CRect& rc, int nLine);
     virtual void PaintMargin(CCanvas& dc, const CRect& rc, int nLine);
+    // The composition at ptOrigin, underlined; ptOrigin moves past it.
+    void PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRect& rcClip);
     // Splits a line into colour runs, starting in dwState, and returns the state at its
     // end. pRuns is null when only the state is wanted; otherwise it has room for three
     // runs per byte of the line and nRunCount counts the runs in it. This view colours
@@ -342,6 +351,8 @@ public:
     CPoint m_ptDragFrom;
     CPoint m_ptDragTo;
     bool m_bKeepSelectionShown = false;
+    std::string m_strComposition;
+    int m_nCompositionCursor = 0;
     bool m_bNoDragDrop = false;
     bool m_bHeaderOn = false;
     bool m_bFooterOn = true;

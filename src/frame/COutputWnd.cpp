@@ -61,6 +61,20 @@ void COutputWnd::AddRunLine(std::string_view text)
     m_runList->scrollToBottom();
 }
 
+void COutputWnd::ShowCompileList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_compileList);
+}
+
+void COutputWnd::ShowRunList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_runList);
+}
+
 void COutputWnd::ShowBuildNotice(std::string_view text)
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

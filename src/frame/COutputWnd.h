@@ -19,6 +19,8 @@ public:
     void ClearCompileList() override;
     void AddCompileLine(std::string_view text) override;
     void AddRunLine(std::string_view text) override;
+    void ShowCompileList() override;
+    void ShowRunList() override;
     // On the status bar of the main window that holds the pane.
     void ShowBuildNotice(std::string_view text) override;
 

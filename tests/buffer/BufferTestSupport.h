@@ -51,6 +51,7 @@ public:
         CCrystalTextBuffer::MarkModified(bModified);
     }
     void SetReadOnly(bool b) { m_bFileReadOnly = b; }
+    void SetUnnamedTemp(bool b) { m_bTryUnnamedTemp = b; }
     void SetHistoryLimit(int n) { m_nHistoryLimit = n; }
     int HistorySize() const { return int(m_history.size()); }
     int HistoryPos() const { return m_nHistoryPos; }

@@ -367,6 +367,128 @@ TEST(BufferFile, SavingThroughALinkReplacesTheFileItNames)
     ASSERT_TRUE(buffer.SaveTextFile(link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), "older");
+
+    // A link to a file not there yet (relative, through another link) makes that file.
+    std::filesystem::create_directory(dir.Path("sub"));
+    std::filesystem::create_symlink("sub/new.c", dir.Path("dangling.c"));
+    std::filesystem::create_symlink("dangling.c", dir.Path("chain.c"));
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("chain.c")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("chain.c")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("dangling.c")));
+    EXPECT_EQ(ReadBytes(dir.Path("sub/new.c")), "older");
+}
+
+std::string EditedText(CCrystalTextBuffer& buffer, const std::string& path)
+{
+    EXPECT_TRUE(buffer.LoadTextFile(path));
+    int nEndLine, nEndChar;
+    EXPECT_TRUE(buffer.EditInsert(nullptr, 0, 0, "new ", nEndLine, nEndChar, ACT_TYPING));
+    std::string text;
+    buffer.ExtractText(0, 0, 0, buffer.LineLength(0), text);
+    return text;
+}
+
+// A save killed half way (here by the file size limit) leaves no temporary file: it has no
+// name until just before it replaces the target. Without unnamed files the named way works.
+TEST(BufferFile, AKilledSaveLeavesNothingBehind)
+{
+    CTempDir dir;
+    const std::string target = dir.Path("big.c");
+    WriteBytes(target, "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        rlimit lim{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        CCrystalTextBuffer big;
+        big.StartEmpty();
+        int l, c;
+        big.RawInsert(nullptr, 0, 0, std::string(4 << 20, 'n'), l, c);
+        big.SaveTextFile(target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"big.c"}));
+
+    CTestBuffer buffer;
+    buffer.SetUnnamedTemp(false);
+    const std::string text = EditedText(buffer, target);
+    ASSERT_TRUE(buffer.SaveTextFile(target));
+    EXPECT_EQ(ReadBytes(target), text);
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"big.c"}));
+}
+
+// Saving keeps what the file was to the system: its other hard links see the new text, and
+// its owner and group stay (root may give a file back to its owner).
+TEST(BufferFile, SaveKeepsHardLinksOwnerAndGroup)
+{
+    CTempDir dir;
+    const std::string path = dir.Path("a.c");
+    WriteBytes(path, "old");
+    std::filesystem::create_hard_link(path, dir.Path("b.c"));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    CCrystalTextBuffer buffer;
+    const std::string text = EditedText(buffer, path);
+    ASSERT_TRUE(buffer.SaveTextFile(path));
+    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(ReadBytes(dir.Path("b.c")), text);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(FolderEntries(dir.Folder()), (Strings{"a.c", "b.c"}));
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    const std::string owned = dir.Path("owned.c");
+    WriteBytes(owned, "old");
+    ASSERT_EQ(::chown(owned.c_str(), 4321, 4322), 0);
+    EditedText(buffer, owned);
+    ASSERT_TRUE(buffer.SaveTextFile(owned));
+    ASSERT_EQ(::stat(owned.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4322u);
+}
+
+// A writable file in a folder the user may not write to is written in place. When even
+// that fails, the file keeps its old text and the failure says both reasons.
+TEST(BufferFile, AFolderThatCannotBeWrittenFallsBackToWritingInPlace)
+{
+    CTempDir dir;
+    const std::string folder = dir.Path("locked");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/x.c";
+    WriteBytes(path, "old");
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.Folder().c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    EXPECT_EQ(AsOrdinaryUser([&] {
+                  CCrystalTextBuffer buffer;
+                  const std::string text = EditedText(buffer, path);
+                  if (!buffer.SaveTextFile(path) || ReadBytes(path) != text || buffer.IsChanged())
+                      return 1;
+                  // The same with a file size limit below the new text.
+                  WriteBytes(path, "old");
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  EditedText(buffer, path);
+                  int l, c;
+                  buffer.RawInsert(nullptr, 0, 0, std::string(100000, 'n'), l, c);
+                  rlimit lim{4096, 4096};
+                  ::setrlimit(RLIMIT_FSIZE, &lim);
+                  const SFileFailure& failure = buffer.LastFileFailure();
+                  if (buffer.SaveTextFile(path) || !failure.bInPlace || failure.nTempErrno != EACCES ||
+                      failure.nErrno != EFBIG)
+                      return 2;
+                  return ReadBytes(path) == "old" ? 0 : 3;
+              }),
+              0);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(FolderEntries(folder), (Strings{"x.c"}));
 }
 
 } // namespace

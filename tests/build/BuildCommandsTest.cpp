@@ -68,6 +68,7 @@ TEST_F(BuildCommandsTest, NeverSavedDocumentOnlyAsksToSave)
     EXPECT_EQ(CBuildCommands::s_szLastExePath, "/older/prog");
     EXPECT_TRUE(runner.starts.empty());
     EXPECT_FALSE(build->IsCompiling());
+    EXPECT_TRUE(output.shown.empty());
 }
 
 TEST(ExecutablePath, ExtensionOfTheFileNameOnlyAndNeverTheSource)
@@ -267,6 +268,8 @@ TEST_F(BuildCommandsTest, RunWaitsForNoCompileAndTheStateIsAnnounced)
     EXPECT_TRUE(build->CanRun());
     build->OnRun();
     EXPECT_EQ(runner.detached.size(), 1u);
+    // Each command brings its own list forward.
+    EXPECT_EQ(output.shown, (std::vector<std::string>{"compile", "run"}));
 
     build->OnCompile(Source()); // stopped: the state ends too
     build->Cancel();

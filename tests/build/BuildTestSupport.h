@@ -24,9 +24,12 @@ struct FakeOutput : CBuildOutput {
     std::vector<std::string> run;
     std::vector<std::string> notices;
     int clears = 0;
+    std::vector<std::string> shown; // "compile" or "run", each time a list was brought forward
     void ClearCompileList() override { compile.clear(); ++clears; }
     void AddCompileLine(std::string_view t) override { compile.emplace_back(t); }
     void AddRunLine(std::string_view t) override { run.emplace_back(t); }
+    void ShowCompileList() override { shown.emplace_back("compile"); }
+    void ShowRunList() override { shown.emplace_back("run"); }
     void ShowBuildNotice(std::string_view t) override { notices.emplace_back(t); }
 };
 

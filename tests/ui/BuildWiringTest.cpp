@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -51,8 +52,14 @@ TEST_F(ShellTest, RunWaitsForTheCompileAndClosingItsDocumentLetsTheCompileEnd)
     Run(ID_FILE_NEW); // a second document stays open
     m_app->OpenDocumentFile(source);
     const QString idle = Frame().MessagePane()->text();
+    COutputWnd& pane = Frame().OutputPane();
+    Frame().show();
+    pane.hide();
+    pane.Tabs()->setCurrentWidget(pane.AboutList());
 
     ASSERT_TRUE(Run(ID_COMPILE));
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_EQ(pane.Tabs()->currentWidget(), pane.CompileList());
     ASSERT_TRUE(m_runner.IsRunning());
     EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("正在编译…"));
     CCmdUI run(ID_RUN, true);
@@ -63,7 +70,6 @@ TEST_F(ShellTest, RunWaitsForTheCompileAndClosingItsDocumentLetsTheCompileEnd)
     EXPECT_EQ(Frame().OutputPane().RunList()->count(), runItems);
 
     // The document being compiled goes away; the compile ends and reports all the same.
-    Frame().show();
     Run(ID_FILE_CLOSE);
     Settle();
     ASSERT_EQ(m_app->Documents().size(), 1u);
@@ -79,6 +85,9 @@ TEST_F(ShellTest, RunWaitsForTheCompileAndClosingItsDocumentLetsTheCompileEnd)
     EXPECT_EQ(Frame().OutputPane().CompileList()->count(), 3);
     Frame().UpdateCmdUI(run);
     EXPECT_NE(run.m_enabled, std::optional<bool>(false));
+    m_profile->WriteProfileString("Build", "Terminal", "true"); // no window opens
+    Run(ID_RUN);
+    EXPECT_EQ(pane.Tabs()->currentWidget(), pane.RunList());
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowDuringACompileStopsTheCompilerAfterThePrompts)

@@ -4,6 +4,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "frame/CMenuBuilder.h"
 #include "host/CTextViewWidget.h"
+#include "platform/qt/NativePath.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,4 +275,51 @@ TEST_F(ShellTest, DroppedFilesOpen)
     ASSERT_EQ(m_app->Documents().size(), 3u);
     EXPECT_EQ(m_app->Documents()[1]->GetTitle(), "drop a.c");
     EXPECT_EQ(m_app->Documents()[2]->GetTitle(), "drop b.c");
+}
+
+// A file name that is not UTF-8 (GBK, as archives made on Chinese Windows have them) keeps
+// its bytes: it opens from the command line, the recent-file list, a drop and the file
+// chooser, saves back under the same name, and shows with placeholders in titles.
+TEST_F(ShellTest, FileNamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string folder = m_dir.path().toStdString();
+    const std::string first = folder + "/\xc4\xe3\xba\xc3.c"; // "你好" in GBK
+    const std::string second = folder + "/\xca\xc0\xbd\xe7\xd6\xd0\xce\xc4.c"; // "世界中文"
+    for (const std::string& path : {first, second}) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("int x;\n", f);
+        std::fclose(f);
+    }
+
+    ASSERT_TRUE(Start(std::vector<std::string>{first}));
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->GetPathName(), first);
+    EXPECT_TRUE(Frame().ActiveChild()->windowTitle().contains(QChar(0xFFFD)));
+    Edit(*ActiveDoc(), "// ");
+    ASSERT_TRUE(ActiveDoc()->DoFileSave());
+    char saved[32] = {};
+    std::FILE* f = std::fopen(first.c_str(), "rb");
+    ASSERT_TRUE(f);
+    saved[std::fread(saved, 1, sizeof saved - 1, f)] = 0;
+    std::fclose(f);
+    EXPECT_STREQ(saved, "// int x;\n");
+
+    Stop();
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(m_app->RecentFiles().Entries().empty());
+    EXPECT_EQ(m_app->RecentFiles().Entries()[0], first);
+    Run(ID_FILE_MRU_FILE1);
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->GetPathName(), first);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + QByteArray(second.data(), qsizetype(second.size())).toPercentEncoding("/"))});
+    Frame().DropFiles(data);
+    EXPECT_EQ(ActiveDoc()->GetPathName(), second);
+
+    // The file chooser hands over the name as shown, with replacement characters; it finds
+    // its file when no other name of the folder shows the same.
+    EXPECT_EQ(nativepath::FromQt(QFile::decodeName(QByteArray::fromStdString(second))), second);
+    EXPECT_EQ(nativepath::FromQt(m_dir.filePath(QStringLiteral("新.c"))), folder + "/新.c");
 }

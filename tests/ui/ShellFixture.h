@@ -53,6 +53,14 @@ protected:
     // Starts the program with the given arguments; the result of the start-up.
     bool Start(const QStringList& arguments = {})
     {
+        std::vector<std::string> bytes;
+        for (const QString& arg : arguments)
+            bytes.push_back(arg.toStdString());
+        return Start(bytes);
+    }
+    // The same with arguments as the system's bytes.
+    bool Start(const std::vector<std::string>& arguments)
+    {
         Stop();
         m_profile = std::make_unique<CQtProfile>(IniPath());
         // Menu texts are checked item by item: personalised menus would hide most of them.

@@ -22,7 +22,7 @@ TEST_F(ShellTest, SplashComesFirstAndTheWindowShowsOnlyAfterIt)
     };
     bool createdHidden = false;
     options.onMainFrameCreated = [&](QWidget& frame) { createdHidden = !frame.isVisible(); };
-    ASSERT_TRUE(m_app->InitInstance({}, options));
+    ASSERT_TRUE(m_app->InitInstance(QStringList(), options));
     EXPECT_TRUE(splashSeen);
     EXPECT_TRUE(createdHidden);
     EXPECT_TRUE(Frame().isVisible());

@@ -49,13 +49,23 @@ std::string CQtProfile::GetProfileString(std::string_view section, std::string_v
     const QVariant value = m_settings->value(KeyFor(section, entry));
     if (!value.isValid())
         return std::string(def);
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    }
     return value.toString().toStdString();
 }
 
 void CQtProfile::WriteProfileString(std::string_view section, std::string_view entry,
                                     std::string_view value)
 {
-    m_settings->setValue(KeyFor(section, entry), FromUtf8(value));
+    // Bytes that are not UTF-8 (a file name in GBK) are kept as bytes, not as a text that
+    // would turn them into replacement characters.
+    const QString text = FromUtf8(value);
+    if (text.toUtf8() == QByteArrayView(value.data(), qsizetype(value.size())))
+        m_settings->setValue(KeyFor(section, entry), text);
+    else
+        m_settings->setValue(KeyFor(section, entry), QByteArray(value.data(), qsizetype(value.size())));
 }
 
 void CQtProfile::Flush() { m_settings->sync(); }
