@@ -13,6 +13,8 @@
 #include "editor/CEditReplaceDlg.h"
 #include "editor/EditorDialogs.h"
 
+#include "CNullWindow.h"
+
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -21,32 +23,6 @@
 #include <string>
 
 namespace {
-
-class CNullWindow : public CViewWindow {
-public:
-    CRect GetClientRect() const override { return {0, 0, 1000, 800}; }
-    CSize MeasureFont(const SLogFont&) override { return {8, 16}; }
-    void InvalidateRect(const CRect*, bool) override {}
-    void ScrollWindow(int, int, const CRect*) override {}
-    void UpdateWindow() override {}
-    bool GetScrollInfo(int, SScrollInfo& info) override
-    {
-        info = SScrollInfo();
-        return true;
-    }
-    void SetScrollInfo(int, const SScrollInfo&, bool) override {}
-    void CreateSolidCaret(int, int) override {}
-    void SetCaretPos(CPoint) override {}
-    void ShowCaret() override {}
-    void HideCaret() override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    unsigned SetTimer(unsigned nId, unsigned) override { return nId; }
-    void KillTimer(unsigned) override {}
-    void SetCursor(EViewCursor) override {}
-    CPoint GetCursorPos() const override { return {}; }
-    bool IsKeyDown(unsigned) const override { return false; }
-};
 
 // A buffer that tells what its history holds.
 class CBenchBuffer : public CCrystalTextBuffer {
