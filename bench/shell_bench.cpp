@@ -2,7 +2,7 @@
 // from the end of the splash to the main window on screen, and the time to open a large
 // file in a new tab until its first screen is painted.
 #include "app/CBriskApp.h"
-#include "app/CBriskDoc.h"
+#include "document/CBriskDoc.h"
 #include "frame/CMainFrame.h"
 #include "platform/CProfile.h"
 #include "platform/qt/CQtProcessRunner.h"

@@ -1,7 +1,21 @@
 # One static library per source folder, its sources globbed so that adding a file needs no
-# edit here. A folder without sources yet becomes an interface library.
+# edit here. A folder without sources yet becomes an interface library. TOOLKIT_FREE marks a
+# folder of the core, which never includes a Qt header. Every library may include headers of
+# its own folder and of the folders of the libraries it depends on, directly or not, and of
+# no other: tests/CMakeLists.txt checks both rules for every library.
 function(tarn_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TOOLKIT_FREE" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${dir})
+  set(folders ${folder})
+  foreach(dep IN LISTS ARG_DEPS)
+    get_property(depFolders GLOBAL PROPERTY TARN_FOLDERS_${dep})
+    list(APPEND folders ${depFolders})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_property(GLOBAL PROPERTY TARN_FOLDERS_${name} ${folders})
+  set_property(GLOBAL PROPERTY TARN_DIR_${name} ${dir})
+  set_property(GLOBAL PROPERTY TARN_TOOLKIT_FREE_${name} ${ARG_TOOLKIT_FREE})
+  set_property(GLOBAL APPEND PROPERTY TARN_LIBRARIES ${name})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tcc
   fonts-noto-cjk fonts-dejavu-core

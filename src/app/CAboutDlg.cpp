@@ -1,7 +1,7 @@
 #include "app/CAboutDlg.h"
 
+#include "res/icons/ResIcons.h"
 #include "res/ProductInfo.h"
-#include "res/ResIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,17 +2,19 @@
 #include "app/CBriskApplication.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CBriskDoc.h"
 #include "app/CBriskView.h"
+#include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
+#include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "host/CTextViewWidget.h"
-#include "res/ResIcons.h"
-#include "res/ResStrings.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,6 +84,12 @@ CBriskApp::~CBriskApp()
         pApplication->SetOutOfMemoryHandler(nullptr);
     // Windows go before the documents their views show.
     m_closedFrames.clear();
+    if (m_pMainWnd && m_compileLinks) {
+        COutputList* list = m_pMainWnd->OutputPane().CompileList();
+        list->SetAnnotator({});
+        list->onGoToMessage = {};
+    }
+    m_compileLinks.reset();
     m_build.reset();
     m_pMainWnd.reset();
     m_closedDocuments.clear();
@@ -144,12 +152,24 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     }
     if (options.onMainFrameCreated)
         options.onMainFrameCreated(*m_pMainWnd);
+    m_editorDialogs.SetParent(m_pMainWnd.get());
+    m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
+    m_progress.SetParent(m_pMainWnd.get());
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_build->onCompilingChanged = [this](bool bCompiling) {
+        m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
+        // Run's toolbar buttons follow at once, not at the next key.
+        m_pMainWnd->ScheduleIdleUpdate();
+    };
     // Called from inside the runner's completion: leave it before the frame goes away.
     m_build->onFatal = [this] {
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
                                   Qt::QueuedConnection);
     };
+    m_compileLinks = std::make_unique<CCompileListLinks>(*this, *m_build);
+    COutputList* compileList = m_pMainWnd->OutputPane().CompileList();
+    compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
+    compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     std::string file;
@@ -207,6 +227,7 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     doc.AddView(pView);
     auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
+    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CRecentFileList.h"
+#include "document/CMultiDocTemplate.h"
+#include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
+#include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,6 +17,7 @@
 
 class CBriskDoc;
 class CBuildCommands;
+class CCompileListLinks;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -55,6 +58,7 @@ public:
     CMultiDocTemplate& DocTemplate() { return m_template; }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
+    CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -112,9 +116,13 @@ private:
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CBuildCommands> m_build;
+    std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;
+    // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
+    CQtDialogRunner m_editorDialogs;
+    CQtProgressIndicator m_progress;
     QObject m_deferred; // receiver of queued calls: they die with the application
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;

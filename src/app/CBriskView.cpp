@@ -1,6 +1,6 @@
 #include "app/CBriskView.h"
 
-#include "app/CBriskDoc.h"
+#include "document/CBriskDoc.h"
 #include "frame/CContextMenuManager.h"
 #include "res/ResourceIds.h"
 #include "syntax/ColorizeCLine.h"

@@ -1,6 +1,6 @@
 #include "app/Splash.h"
 
-#include "res/ResIcons.h"
+#include "res/icons/ResIcons.h"
 
 #include <QGuiApplication>
 #include <QEventLoop>

@@ -93,6 +93,24 @@ void CCrystalTextBuffer::ExtendLine(SLineInfo& line, const char* pText, int nLen
     line.nChars = std::int32_t(nNeeded);
 }
 
+void CCrystalTextBuffer::SetLineBytes(SLineInfo& line, std::string_view bytes)
+{
+    const int n = int(bytes.size());
+    // A loaded line owns its bytes too, so it may be rewritten in place when not longer.
+    const bool bFits = line.nAllocated > 0 ? n <= line.nAllocated : n <= line.nChars;
+    if (!bFits) {
+        const std::int32_t nSize = BlockSizeFor(n);
+        char* pBlock = AllocBlock(nSize);
+        if (line.nAllocated > 0)
+            std::free(line.pText);
+        line.pText = pBlock;
+        line.nAllocated = nSize;
+    }
+    if (n > 0)
+        std::memcpy(line.pText, bytes.data(), std::size_t(n));
+    line.nChars = n;
+}
+
 void CCrystalTextBuffer::FreeLine(SLineInfo& line)
 {
     if (line.nAllocated > 0)

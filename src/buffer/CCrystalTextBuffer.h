@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ inline constexpr std::uint32_t UPD_LENGTHS = 0x0001;
 inline constexpr std::uint32_t UPD_LINE_COUNT = 0x0002;
 inline constexpr std::uint32_t UPD_ONE_LINE = 0x0100;
 inline constexpr std::uint32_t UPD_FLAGS_ONLY = 0x0200;
+// One line of a change told line by line; a notice without this flag follows at the end, so
+// a view may leave painting, its caret and its scroll bars until then.
+inline constexpr std::uint32_t UPD_BATCH = 0x0400;
 inline constexpr std::uint32_t UPD_EVERYTHING = 0x1000;
 
 // The text of one document: its lines, every change to them with the notifications to the
@@ -83,6 +87,13 @@ public:
     bool EditInsertLines(CBufferView* pSource, int nLine, int nPos, std::string_view text,
                          const std::vector<std::size_t>& lineBreaks, int& nEndLine,
                          int& nEndChar, int nAction = ACT_UNKNOWN);
+
+    // Replaces nOldLength bytes at each of starts (ascending, not overlapping, each within its
+    // line) by text, which holds no line break: one undo record labelled by nAction, however
+    // many spans, kept packed. ptEnd gets the end of the last new text. False, with nothing
+    // changed, when read-only or when there is nothing to replace.
+    bool ReplaceSpans(CBufferView* pSource, const std::vector<CPoint>& starts, int nOldLength,
+                      std::string_view text, int nAction, CPoint& ptEnd);
 
     // The text between two positions, lines joined by CR LF whatever the line-ending mode.
     void ExtractText(int nStartLine, int nStartChar, int nEndLine, int nEndChar,
@@ -144,6 +155,13 @@ private:
     bool InsertBytes(CBufferView* pSource, int nLine, int nPos, std::string_view text,
                      const std::vector<std::size_t>* pLineBreaks, int& nEndLine, int& nEndChar);
     void ExtendLine(SLineInfo& line, const char* pText, int nLength);
+    void SetLineBytes(SLineInfo& line, std::string_view bytes);
+    // Replaces nRemove bytes at each of starts by insert(i), nInsert bytes long, telling the
+    // views line by line.
+    void ApplySpans(CBufferView* pSource, const std::vector<CPoint>& starts, int nRemove,
+                    int nInsert, const std::function<std::string_view(std::size_t)>& insert);
+    void UndoReplaced(const SUndoRecord& record);
+    void RedoReplaced(const SUndoRecord& record);
     SLineInfo MakeLine(const char* pText, int nLength);
     void FreeLine(SLineInfo& line);
     void FreeAllLines();

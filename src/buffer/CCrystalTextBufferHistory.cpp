@@ -163,7 +163,8 @@ void CCrystalTextBuffer::CloseGroup(CBufferView* pView)
         const SUndoRecord& last = m_history[std::size_t(m_nHistoryPos - 1)];
         // AfterEdit may itself record changes; pass copies that stay valid meanwhile.
         const int nAction = last.nActionCode;
-        const std::string text = last.recordText;
+        // A packed Replace All is no text to act upon.
+        const std::string text = (last.dwRecordFlags & REC_REPLACED) ? std::string() : last.recordText;
         pView->AfterEdit(nAction, text);
     }
     m_bGroupOpen = false;
@@ -174,7 +175,10 @@ bool CCrystalTextBuffer::UndoGroup(CPoint& ptCursor)
     while (m_nHistoryPos > 0) {
         --m_nHistoryPos;
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
-        if (record.dwRecordFlags & REC_INSERTED) {
+        if (record.dwRecordFlags & REC_REPLACED) {
+            UndoReplaced(record);
+            ptCursor = record.ptBegin;
+        } else if (record.dwRecordFlags & REC_INSERTED) {
             RawDelete(nullptr, record.ptBegin.y, record.ptBegin.x, record.ptEnd.y, record.ptEnd.x);
             ptCursor = record.ptBegin;
         } else {
@@ -195,7 +199,10 @@ bool CCrystalTextBuffer::RedoGroup(CPoint& ptCursor)
     const int nCount = int(m_history.size());
     while (m_nHistoryPos < nCount) {
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
-        if (record.dwRecordFlags & REC_INSERTED) {
+        if (record.dwRecordFlags & REC_REPLACED) {
+            RedoReplaced(record);
+            ptCursor = record.ptEnd;
+        } else if (record.dwRecordFlags & REC_INSERTED) {
             int nEndLine = 0, nEndChar = 0;
             InsertBytes(nullptr, record.ptBegin.y, record.ptBegin.x, record.recordText,
                         record.pLineBreaks.get(), nEndLine, nEndChar);

@@ -19,3 +19,6 @@ constexpr std::uint32_t LINE_BOOKMARK(int n)
     return std::uint32_t(1) << n;
 }
 inline constexpr std::uint32_t LINE_MARKED = 0x80000;
+// The line that the user last went to from a compiler message; on one line at most, until
+// the document's next Compile.
+inline constexpr std::uint32_t LINE_COMPILE_MESSAGE = 0x100000;

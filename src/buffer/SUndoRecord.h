@@ -10,6 +10,8 @@
 
 // Record flags.
 inline constexpr std::uint32_t REC_INSERTED = 0x0001;    // an insertion, else a deletion
+// Equal-length spans replaced by one text (Replace All); recordText holds them packed.
+inline constexpr std::uint32_t REC_REPLACED = 0x0002;
 inline constexpr std::uint32_t REC_GROUP_START = 0x0100; // the oldest record of its group
 
 // What a change was for; the undo and redo menu items show its label.

@@ -44,6 +44,14 @@ SBuildEnvironment SBuildEnvironment::Current()
         env.programDir = self.parent_path().string();
     if (const char* path = std::getenv("PATH"))
         env.searchPath = path;
+    const auto var = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    env.lcAll = var("LC_ALL");
+    env.lcCtype = var("LC_CTYPE");
+    env.lang = var("LANG");
+    env.localeCodeset = &CTerminalCommand::InstalledCodeset;
     return env;
 }
 
@@ -56,6 +64,8 @@ CBuildCommands::CBuildCommands(CBuildOutput& output, CPromptService& prompts,
 
 CBuildCommands::~CBuildCommands()
 {
+    // Whoever listens may be going away too.
+    onCompilingChanged = nullptr;
     Cancel();
 }
 
@@ -75,7 +85,7 @@ std::string CBuildCommands::ExecutablePathFor(const std::string& sourcePath)
     return exe.string();
 }
 
-void CBuildCommands::OnCompile(std::string_view documentPath)
+void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModified)
 {
     if (m_bCompiling)
         return;
@@ -91,7 +101,12 @@ void CBuildCommands::OnCompile(std::string_view documentPath)
     const std::string exePath = ExecutablePathFor(sourcePath);
 
     m_output.ClearCompileList();
+    m_output.ShowCompileList();
     s_szLastExePath = exePath;
+    m_compiledSource = sourcePath;
+    ++m_compileCount;
+    if (bDocumentModified)
+        m_output.ShowBuildNotice(kUnsavedNotice);
 
     std::string compiler = CExecutableSearch::FindInFolder(kCompilerFile, m_env.programDir);
     if (compiler.empty())
@@ -108,19 +123,26 @@ void CBuildCommands::OnCompile(std::string_view documentPath)
     const std::string sourceArg = (fs::path(".") / source.filename()).string();
     const std::string exeArg = (fs::path(".") / fs::path(exePath).filename()).string();
     m_compilerPath = compiler;
-    m_bCompiling = true;
+    SetCompiling(true);
     const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg},
                                         source.parent_path().string(),
                                         [this](const SProcessResult& r) { OnCompilerDone(r); });
     if (!started) {
-        m_bCompiling = false;
+        SetCompiling(false);
         Report("无法启动编译器 " + compiler + "：另一个进程仍在运行。");
     }
 }
 
+void CBuildCommands::SetCompiling(bool bCompiling)
+{
+    m_bCompiling = bCompiling;
+    if (onCompilingChanged)
+        onCompilingChanged(bCompiling);
+}
+
 void CBuildCommands::OnCompilerDone(const SProcessResult& result)
 {
-    m_bCompiling = false;
+    SetCompiling(false);
     switch (result.start) {
     case EProcessStart::Started:
         if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
@@ -160,15 +182,18 @@ void CBuildCommands::Cancel()
     if (!m_bCompiling)
         return;
     m_runner.Cancel();
-    m_bCompiling = false;
+    SetCompiling(false);
 }
 
 void CBuildCommands::OnRun()
 {
+    if (!CanRun())
+        return;
     const std::string banner = kRunBannerBefore + s_szLastExePath + kRunBannerAfter;
     const bool started = StartProgram(s_szLastExePath);
     m_output.AddRunLine(started ? kRunSucceeded : kRunFailed);
     m_output.AddRunLine(banner);
+    m_output.ShowRunList();
 }
 
 bool CBuildCommands::StartProgram(const std::string& exePath)
@@ -178,13 +203,24 @@ bool CBuildCommands::StartProgram(const std::string& exePath)
     if (!CExecutableSearch::IsExecutableFile(exePath))
         return false;
     const std::string folder = fs::path(exePath).parent_path().string();
+    // A locale that is not installed (or not UTF-8) makes the terminal and the program show
+    // our UTF-8 text as Latin-1 garbage: both then run in a UTF-8 locale that exists.
+    std::string locale;
+    if (m_env.localeCodeset)
+        locale = CTerminalCommand::Utf8Locale(m_env.lcAll, m_env.lcCtype, m_env.lang, m_env.localeCodeset);
+    std::string envTool = locale.empty() ? "" : CExecutableSearch::FindOnPath("env", m_env.searchPath);
+    if (!locale.empty() && envTool.empty() && CExecutableSearch::IsExecutableFile("/usr/bin/env"))
+        envTool = "/usr/bin/env";
+    const auto start = [&](std::vector<std::string> argv) {
+        if (!envTool.empty())
+            argv.insert(argv.begin(), {envTool, "LC_ALL=" + locale});
+        const std::string program = argv.front();
+        argv.erase(argv.begin());
+        return m_runner.StartDetached(program, argv, folder);
+    };
     const std::string setting = m_profile.GetProfileString(kSettingsSection, kTerminalEntry, "");
-    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath)) {
-        std::vector<std::string> args = CTerminalCommand::Wrap(terminal, exePath);
-        const std::string program = args.front();
-        args.erase(args.begin());
-        if (m_runner.StartDetached(program, args, folder))
+    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath))
+        if (start(CTerminalCommand::Wrap(terminal, exePath)))
             return true;
-    }
-    return m_runner.StartDetached(exePath, {}, folder);
+    return start({exePath});
 }

@@ -14,6 +14,10 @@ class CPromptService;
 struct SBuildEnvironment {
     std::string programDir; // the folder of our own executable
     std::string searchPath; // PATH syntax
+    // The user's locale settings, and how to learn an installed locale's character set
+    // (none: the locale is taken as it is).
+    std::string lcAll{}, lcCtype{}, lang{};
+    std::function<std::string(const std::string&)> localeCodeset{};
 
     // This process: its executable's folder and its PATH.
     static SBuildEnvironment Current();
@@ -34,14 +38,27 @@ public:
 
     // Compiles the file at documentPath as it is on disk (empty: never saved). Returns at
     // once; the report arrives in the Compile list when the compiler has finished. Does
-    // nothing while a compile is running.
-    void OnCompile(std::string_view documentPath);
-    // Starts the last Compile's executable in a terminal and reports in the Run list.
+    // nothing while a compile is running. A modified document is compiled as last saved,
+    // and the status bar says so.
+    void OnCompile(std::string_view documentPath, bool bDocumentModified = false);
+    // Starts the last Compile's executable in a terminal and reports in the Run list. Does
+    // nothing while a compile is running: that compile is about to replace the executable.
     void OnRun();
 
     bool IsCompiling() const { return m_bCompiling; }
+    // Run has something to wait for: it is offered only while no compile runs.
+    bool CanRun() const { return !m_bCompiling; }
+    // The absolute path of the file the last Compile compiled (empty before any), and a
+    // count of the Compiles started, so that what was read of one is not taken for another.
+    const std::string& CompiledSource() const { return m_compiledSource; }
+    int CompileCount() const { return m_compileCount; }
     // Stops a running compiler without a report: the window is going away.
     void Cancel();
+
+    // Told when a compile starts (true) and when it has ended or was stopped (false).
+    std::function<void(bool bCompiling)> onCompilingChanged;
+    // The status-bar text while a compile runs.
+    static constexpr const char* kCompilingStatus = "正在编译…";
 
     // Called after the message about a failure of the system itself (no channel to the
     // compiler, no new process): the program then ends as the Exit command does.
@@ -55,9 +72,11 @@ public:
     static constexpr const char* kSettingsSection = "Build";
     static constexpr const char* kTerminalEntry = "Terminal";
     static constexpr const char* kCompilerName = "tcc";
+    static constexpr const char* kUnsavedNotice = "注意：编译的是上次保存的版本，未保存的修改不在其中。";
 
 private:
     void OnCompilerDone(const SProcessResult& result);
+    void SetCompiling(bool bCompiling);
     void Report(std::string_view captured);
     bool StartProgram(const std::string& exePath);
 
@@ -68,4 +87,6 @@ private:
     SBuildEnvironment m_env;
     bool m_bCompiling = false;
     std::string m_compilerPath;
+    std::string m_compiledSource;
+    int m_compileCount = 0;
 };

@@ -4,6 +4,11 @@
 
 #include <filesystem>
 
+#include <cctype>
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+
 const char* const CTerminalCommand::kWaitScript =
     "\"$1\"; status=$?; "
     "printf '\\n程序已结束，退出代码 %d。按回车键关闭窗口。' \"$status\"; "
@@ -75,8 +80,11 @@ std::vector<std::vector<std::string>> CTerminalCommand::Candidates(std::string_v
     };
     consider(SplitWords(setting));
     // xterm's default bitmap font has no Chinese glyphs, and our messages are Chinese; the
-    // system's default terminal is often xterm under another name.
-    const std::vector<std::string> xtermFonts = {"-fa", "Monospace", "-fd",
+    // system's default terminal is often xterm under another name. xterm sizes its cells by
+    // the widest glyph of the face: DejaVu Sans Mono's are even (the "Monospace" alias may
+    // name a face with wider glyphs, which leaves gaps between all characters), and the CJK
+    // face's characters fit two such cells. -u8: UTF-8 whatever the locale says.
+    const std::vector<std::string> xtermFonts = {"-u8", "-fa", "DejaVu Sans Mono", "-fd",
                                                  "Noto Sans Mono CJK SC", "-fs", "11"};
     std::vector<std::string> systemDefault = {"x-terminal-emulator"};
     if (IsXterm(CExecutableSearch::FindOnPath("x-terminal-emulator", searchPath)))
@@ -96,4 +104,38 @@ std::vector<std::string> CTerminalCommand::Wrap(const std::vector<std::string>& 
     std::vector<std::string> argv = terminal;
     argv.insert(argv.end(), {"sh", "-c", kWaitScript, "sh", program});
     return argv;
+}
+
+std::string CTerminalCommand::InstalledCodeset(const std::string& locale)
+{
+    locale_t loc = newlocale(LC_CTYPE_MASK, locale.c_str(), locale_t(nullptr));
+    if (!loc)
+        return {};
+    const std::string codeset = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+    return codeset;
+}
+
+std::string CTerminalCommand::Utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang,
+                                         const std::function<std::string(const std::string&)>& codesetOf)
+{
+    std::string user(!lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : !lang.empty() ? lang : "C");
+    const auto isUtf8 = [&](const std::string& name) {
+        std::string codeset = codesetOf(name);
+        for (char& c : codeset)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return codeset == "UTF-8" || codeset == "UTF8";
+    };
+    if (isUtf8(user))
+        return {};
+    // "zh_CN.GB18030@x" -> "zh_CN.UTF-8", then the one every C library has.
+    const std::string language = user.substr(0, user.find_first_of(".@"));
+    std::vector<std::string> candidates;
+    if (!language.empty() && language != "C" && language != "POSIX")
+        candidates.push_back(language + ".UTF-8");
+    candidates.push_back("C.UTF-8");
+    for (const std::string& candidate : candidates)
+        if (isUtf8(candidate))
+            return candidate;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,16 @@ public:
 
     static std::vector<std::vector<std::string>> Candidates(std::string_view setting,
                                                             std::string_view searchPath);
+
+    // The locale the program and its terminal must run in so that UTF-8 text shows, given
+    // the user's LC_ALL, LC_CTYPE and LANG (the first one set counts, "C" when none is) and
+    // codesetOf, which names a locale's character set ("" when the locale is not installed).
+    // Empty when the user's locale is installed and UTF-8 already; else the same language in
+    // UTF-8 when that is installed, else C.UTF-8; empty when not even that exists.
+    static std::string Utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang,
+                                  const std::function<std::string(const std::string&)>& codesetOf);
+    // The character set of an installed locale; "" when it is not installed.
+    static std::string InstalledCodeset(const std::string& locale);
 
     // terminal + sh -c kWaitScript sh program: the full argument list, program first.
     static std::vector<std::string> Wrap(const std::vector<std::string>& terminal,

@@ -17,6 +17,7 @@ CCrystalEditView::CCrystalEditView()
     OnCommandId(ID_EDIT_PASTE, [this] { OnEditPaste(); });
     OnCommandId(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     OnCommandId(ID_EDIT_REDO, [this] { OnEditRedo(); });
+    OnCommandId(ID_EDIT_REPLACE, [this] { OnEditReplace(); });
 
     OnUpdateId(ID_EDIT_TOGGLE_OVERWRITE, [this](CCmdUI& ui) {
         ui.Enable(true);
@@ -78,7 +79,7 @@ void CCrystalEditView::MoveCaretTo(CPoint pos)
     ScrollIntoView(pos);
 }
 
-bool CCrystalEditView::EraseSelection()
+bool CCrystalEditView::EraseSelection(int nAction)
 {
     if (m_ptSelFrom == m_ptSelTo || !m_pBuffer)
         return false;
@@ -92,7 +93,7 @@ bool CCrystalEditView::EraseSelection()
     m_nWantedColumn = ColumnOfChar(ptStart.y, ptStart.x);
     RefreshCaret();
     ScrollIntoView(ptStart);
-    m_pBuffer->EditDelete(this, ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, ACT_DELETE_SELECTION);
+    m_pBuffer->EditDelete(this, ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, nAction);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "buffer/SUndoRecord.h"
 #include "editor/CCrystalTextView.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text view that also changes the text: typing, Enter with auto-indent, overwrite
 // mode, Delete and Backspace, Tab and Shift+Tab with their block forms, Cut, Paste, Undo and
@@ -23,6 +25,9 @@ public:
     // printable characters goes in as one insertion, so a character is never split.
     bool TakesTypedText() const override { return true; }
     void OnCharText(std::string_view text) override;
+    // An input-method commit is a word: it starts an undo group of its own, as a typed
+    // space does, so that one Undo takes back one word of a sentence without spaces.
+    void OnCompositionCommit(std::string_view text) override;
 
     // ---- Overrides of the text view -----------------------------------------------------
     void ResetViewState() override;
@@ -45,10 +50,24 @@ public:
 
     // Removes a non-empty selection (ACT_DELETE_SELECTION), caret at its start. False when
     // the selection was empty.
-    bool EraseSelection();
+    bool EraseSelection(int nAction = ACT_DELETE_SELECTION);
+
+    // ---- Replace ------------------------------------------------------------------------
+    void OnEditReplace();
+    // Replaces a non-empty selection by text and selects the new text, caret at its end.
+    // The removal ("Delete Selection") and the insertion ("Replace") are undone apart.
+    // False when nothing is selected or the text cannot be changed.
+    bool ReplaceSelectionWith(std::string_view text);
+    // The same with the removal recorded as nDeleteAction.
+    bool ReplaceSelection(std::string_view text, int nDeleteAction);
+    // Replaces nOldLength bytes at each of starts by text (one line) as one undo step
+    // "Replace", and selects the last new text. ptLastEnd gets its end.
+    bool ReplaceSpans(const std::vector<CPoint>& starts, int nOldLength, std::string_view text,
+                      CPoint& ptLastEnd);
 
     // ---- Fields -----------------------------------------------------------------------
     bool m_bOverwrite = false;
+    bool m_bCommitStartsGroup = false;
     bool m_bDropCaretShown = false;
     CPoint m_ptCaretBeforeDrop;
     CPoint m_ptDropPoint;

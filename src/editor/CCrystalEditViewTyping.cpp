@@ -52,13 +52,22 @@ void CCrystalEditView::OnCharText(std::string_view text)
     }
 }
 
+void CCrystalEditView::OnCompositionCommit(std::string_view text)
+{
+    SetComposition({}, 0);
+    m_bCommitStartsGroup = true;
+    OnCharText(text);
+    m_bCommitStartsGroup = false;
+}
+
 void CCrystalEditView::TypeRun(std::string_view run)
 {
     if (!CanEditText())
         return;
     // A typed space starts a new undo group; anything else joins the newest one, so a word
     // and the change right before it undo together.
-    m_pBuffer->OpenGroup(run.front() != ' ');
+    m_pBuffer->OpenGroup(run.front() != ' ' && !m_bCommitStartsGroup);
+    m_bCommitStartsGroup = false;
 
     CPoint ptFirst, ptLast;
     GetOrderedSelection(ptFirst, ptLast);

@@ -49,6 +49,7 @@ CCrystalTextView::CCrystalTextView()
     OnCommandId(ID_EDIT_SELECT_ALL, [this] { SelectWholeText(); });
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     RegisterClipboardCommands();
+    RegisterFindCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()
@@ -545,11 +546,35 @@ void CCrystalTextView::RefreshCaret()
     if (m_bHasFocus && !m_bCaretSuppressed &&
         ColumnOfChar(m_ptCaret.y, m_ptCaret.x) >= m_nFirstColumn) {
         m_pWnd->CreateSolidCaret(2, LineHeight());
-        m_pWnd->SetCaretPos(ClientPointOfChar(m_ptCaret));
+        CPoint pt = ClientPointOfChar(m_ptCaret);
+        // While composing, the caret sits inside the composed text.
+        if (!m_strComposition.empty())
+            pt.x += utf8cells::ColumnsOf(m_strComposition, m_nTabWidth, std::size_t(m_nCompositionCursor)) * CharWidth();
+        m_pWnd->SetCaretPos(pt);
         m_pWnd->ShowCaret();
     } else {
         m_pWnd->HideCaret();
     }
+}
+
+void CCrystalTextView::SetComposition(std::string_view text, int nCursorBytes)
+{
+    if (text == m_strComposition && nCursorBytes == m_nCompositionCursor)
+        return;
+    m_strComposition.assign(text);
+    m_nCompositionCursor = std::clamp(nCursorBytes, 0, int(text.size()));
+    RepaintLines(m_ptCaret.y, m_ptCaret.y);
+    if (!m_strComposition.empty()) {
+        // Keep the end of what is being typed in view, however long it grows.
+        const int nEnd = ColumnOfChar(m_ptCaret.y, m_ptCaret.x) +
+                         utf8cells::ColumnsOf(m_strComposition, m_nTabWidth);
+        const int nVisible = std::max(1, VisibleColumnCount());
+        if (nEnd >= m_nFirstColumn + nVisible)
+            ScrollToFirstColumn(nEnd - nVisible + 1, true);
+        else if (ColumnOfChar(m_ptCaret.y, m_ptCaret.x) < m_nFirstColumn)
+            ScrollToFirstColumn(ColumnOfChar(m_ptCaret.y, m_ptCaret.x), true);
+    }
+    RefreshCaret();
 }
 
 void CCrystalTextView::PlaceCaret(CPoint pos)
@@ -717,8 +742,11 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         }
     }
 
+    // One line of many: the window is brought up to date once, by the closing notice.
+    const bool bBatch = (dwFlags & UPD_BATCH) != 0;
+
     // Later lines may change colour, so everything from the changed line down repaints.
-    if (m_pWnd) {
+    if (m_pWnd && !bBatch) {
         const CRect rcClient = m_pWnd->GetClientRect();
         CRect rc = rcClient;
         rc.top = (nLine - m_nFirstLine) * LineHeight();
@@ -739,9 +767,12 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         CPoint ptTop(0, m_nFirstLine);
         pContext->AdjustPoint(ptTop);
         m_nFirstLine = ptTop.y;
-        RefreshCaret();
+        if (!bBatch)
+            RefreshCaret();
     }
 
+    if (bBatch)
+        return;
     if (dwFlags & UPD_LINE_COUNT)
         UpdateVScrollBar(false);
     if (dwFlags & UPD_LENGTHS) {

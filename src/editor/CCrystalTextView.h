@@ -2,6 +2,7 @@
 
 #include "buffer/CBufferView.h"
 #include "editor/CGapArray.h"
+#include "editor/SearchPattern.h"
 #include "platform/CAcceleratorTable.h"
 #include "platform/CCanvas.h"
 #include "platform/CCmdTarget.h"
@@ -20,7 +21,20 @@
 
 class CClipboard;
 class CCrystalTextBuffer;
+class CDialogRunner;
+class CProfile;
+class CProgressIndicator;
+class CPromptService;
 class CUpdateContext;
+
+// The application's services that find and replace use. Any may be null: then nothing is
+// read or stored, told or asked.
+struct SEditorServices {
+    CProfile* pProfile = nullptr;
+    CPromptService* pPrompts = nullptr;
+    CDialogRunner* pDialogs = nullptr;
+    CProgressIndicator* pProgress = nullptr;
+};
 
 // What a drop may do with dragged text.
 enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
@@ -73,6 +87,13 @@ public:
     // not take. A view that takes none leaves such keys to the frame, like any unused key.
     virtual bool TakesTypedText() const { return false; }
     virtual void OnCharText(std::string_view text) {}
+    // Input-method text being composed at the caret (UTF-8; empty: none), with the
+    // composing cursor as a byte offset into it. It is shown inside the caret's line, the
+    // rest of the line moved aside, and kept in view; the document does not change.
+    void SetComposition(std::string_view text, int nCursorBytes);
+    const std::string& Composition() const { return m_strComposition; }
+    // The input method's final text: typed as one word (the edit view inserts it).
+    virtual void OnCompositionCommit(std::string_view text) { SetComposition({}, 0); }
     // Where commands of translated keys go: by default this view's own handlers. The host
     // sets its router here so that commands the view does not handle reach the document,
     // frame and application.
@@ -127,6 +148,24 @@ public:
     virtual int AllowedDragEffects();
     virtual void DragFinished(int nEffect);
     void OnEditCopy();
+
+    // ---- Find ---------------------------------------------------------------------------
+    void SetServices(const SEditorServices& services) { m_services = services; }
+    const SEditorServices& Services() const { return m_services; }
+    // Looks for text in the block ptBlockBegin .. ptBlockEnd from ptStart (SRCH_* flags);
+    // bWrap allows one restart from the other end. ptFound gets the match's start. Reads
+    // the text only through LineTotal, LineLengthAt and LineTextAt; moves nothing.
+    bool SearchRange(std::string_view text, CPoint ptStart, CPoint ptBlockBegin,
+                     CPoint ptBlockEnd, std::uint32_t dwFlags, bool bWrap, CPoint& ptFound);
+    // Offset of the first accepted occurrence of what in where, or -1.
+    static int LocateSubstring(std::string_view where, std::string_view what, bool bWholeWord);
+    // Selects nLength bytes from ptFound, caret at their end, scrolled into view.
+    void SelectFoundText(CPoint ptFound, int nLength);
+    // "Cannot find string\"%s\"" in an OK message box.
+    void ReportNotFound(std::string_view text);
+    void OnEditFind();
+    void OnEditRepeat();
+    void OnEditRepeatReverse();
 
     // ---- Layout ---------------------------------------------------------------------
     int MarginWidth() const { return m_bShowMargin ? 60 : 1; }
@@ -184,6 +223,9 @@ public:
     void ScrollOneLineUp();
     void ScrollOneLineDown();
     void SelectWholeText();
+    // Selects line nLine (clamped to the text) with the caret at its start, scrolled into
+    // view: where a compiler message leads.
+    void SelectWholeLine(int nLine);
     CPoint WordStartFrom(CPoint pos);
     CPoint WordEndFrom(CPoint pos);
 
@@ -194,6 +236,8 @@ public:
     virtual bool IsBoldIndex(int nColorIndex) const { return false; }
     virtual void PaintLine(CCanvas& dc, const CRect& rc, int nLine);
     virtual void PaintMargin(CCanvas& dc, const CRect& rc, int nLine);
+    // The composition at ptOrigin, underlined; ptOrigin moves past it.
+    void PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRect& rcClip);
     // Splits a line into colour runs, starting in dwState, and returns the state at its
     // end. pRuns is null when only the state is wanted; otherwise it has room for three
     // runs per byte of the line and nRunCount counts the runs in it. This view colours
@@ -238,6 +282,7 @@ protected:
     CPoint ClampToText(CPoint pos) const;
     void RunCommand(UINT nId);
     void RegisterClipboardCommands();
+    void RegisterFindCommands();
     void UpdateCaretIndicator(CCmdUI& ui);
     void UpdateLineEndingIndicator(CCmdUI& ui);
 
@@ -253,7 +298,7 @@ public:
     // The remembered search (find).
     bool m_bSearchRemembered = false;
     std::uint32_t m_nSearchFlags = 0;
-    std::string m_strSearchText;
+    std::optional<std::string> m_pszSearchText;
 
     bool m_bCaretSuppressed = false;  // the drop target shows its own point
     int m_cyLine = -1;
@@ -306,6 +351,8 @@ public:
     CPoint m_ptDragFrom;
     CPoint m_ptDragTo;
     bool m_bKeepSelectionShown = false;
+    std::string m_strComposition;
+    int m_nCompositionCursor = 0;
     bool m_bNoDragDrop = false;
     bool m_bHeaderOn = false;
     bool m_bFooterOn = true;
@@ -315,6 +362,7 @@ public:
 protected:
     CViewWindow* m_pWnd = nullptr;
     CClipboard* m_pClipboard = nullptr;
+    SEditorServices m_services;
     std::function<void(UINT)> m_commandSink;
 
     // Painting state of the row being drawn (what a device context would hold).

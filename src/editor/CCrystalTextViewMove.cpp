@@ -18,6 +18,19 @@ bool SpaceAt(std::string_view text, int i)
 {
     return IsSpaceByte(static_cast<unsigned char>(text[std::size_t(i)]));
 }
+// Word characters stay ASCII for moves and searches; a double click on Chinese text still
+// selects something sensible: the run of CJK characters around it.
+bool CjkAt(std::string_view text, int i)
+{
+    if (i < 0 || i >= int(text.size()))
+        return false;
+    const utf8cells::SChar c = utf8cells::DecodeAt(text, std::size_t(i));
+    return !c.bInvalid && utf8cells::IsCjkWordChar(c.ch);
+}
+bool CjkBefore(std::string_view text, int i)
+{
+    return i > 0 && i <= int(text.size()) && CjkAt(text, int(utf8cells::PrevBoundary(text, std::size_t(i))));
+}
 
 } // namespace
 
@@ -205,9 +218,25 @@ void CCrystalTextView::SelectWholeText()
     RefreshCaret();
 }
 
+void CCrystalTextView::SelectWholeLine(int nLine)
+{
+    nLine = std::clamp(nLine, 0, LineTotal() - 1);
+    const CPoint ptEnd(LineLengthAt(nLine), nLine);
+    const CPoint ptStart(0, nLine);
+    m_ptSelPivot = ptEnd;
+    SelectRange(ptEnd, ptStart);
+    ScrollIntoView(ptStart);
+    PlaceCaret(ptStart);
+}
+
 CPoint CCrystalTextView::WordStartFrom(CPoint pos)
 {
     const std::string_view text = LineView(pos.y);
+    if (CjkBefore(text, pos.x)) {
+        while (CjkBefore(text, pos.x))
+            pos.x = int(utf8cells::PrevBoundary(text, std::size_t(pos.x)));
+        return pos;
+    }
     while (pos.x > 0 && pos.x <= int(text.size()) && WordAt(text, pos.x - 1))
         --pos.x;
     return pos;
@@ -216,6 +245,11 @@ CPoint CCrystalTextView::WordStartFrom(CPoint pos)
 CPoint CCrystalTextView::WordEndFrom(CPoint pos)
 {
     const std::string_view text = LineView(pos.y);
+    if (CjkAt(text, pos.x)) {
+        while (CjkAt(text, pos.x))
+            pos.x = int(utf8cells::NextBoundary(text, std::size_t(pos.x)));
+        return pos;
+    }
     while (pos.x >= 0 && pos.x < int(text.size()) && WordAt(text, pos.x))
         ++pos.x;
     return pos;
@@ -437,8 +471,16 @@ void CCrystalTextView::OnLButtonDblClk(unsigned nFlags, CPoint point)
         return;
     const CPoint b = BoundaryAtPoint(point);
     m_ptCaret = m_ptSelPivot = b;
-    const CPoint ptStart = WordStartFrom(b);
-    const CPoint ptEnd = WordEndFrom(b);
+    CPoint ptStart = WordStartFrom(b);
+    CPoint ptEnd = WordEndFrom(b);
+    // Between "ab" and Chinese the word is the one under the pointer, not both scripts.
+    const std::string_view text = LineView(b.y);
+    if (ptStart != b && ptEnd != b && CjkAt(text, b.x) != CjkBefore(text, b.x)) {
+        if (CharAtClientPoint(point).x >= b.x)
+            ptStart = b;
+        else
+            ptEnd = b;
+    }
     m_ptCaret = ptEnd;
     RefreshCaret();
     ScrollIntoView(m_ptCaret);

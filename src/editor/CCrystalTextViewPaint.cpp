@@ -155,6 +155,8 @@ void CCrystalTextView::PaintMargin(CCanvas& dc, const CRect& rc, int nLine)
         nIcon = MARGIN_ICON_DIGIT0;
     if (nIcon < 0 && (dwFlags & LINE_MARKED))
         nIcon = MARGIN_ICON_EMPTY_CIRCLE;
+    if (nIcon < 0 && (dwFlags & LINE_COMPILE_MESSAGE))
+        nIcon = MARGIN_ICON_STOP;
     if (nIcon >= 0)
         dc.DrawMarginIcon(nIcon, rc.left + 2, rc.top + (rc.Height() - MARGIN_ICON_SIZE) / 2, rc);
 }
@@ -176,7 +178,17 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
     const int cx = CharWidth();
     const std::string_view text = LineView(nLine);
     const int nLength = int(text.size());
+    const bool bCompose = !m_strComposition.empty() && nLine == m_ptCaret.y;
+    const int nComposeAt = bCompose ? std::clamp(m_ptCaret.x, 0, nLength) : -1;
 
+    if (nLength == 0 && bCompose) {
+        CPoint ptOrigin(rc.left - m_nFirstColumn * cx, rc.top);
+        PaintComposition(dc, ptOrigin, rc);
+        const CRect rcRest(std::max(ptOrigin.x, rc.left), rc.top, rc.right, rc.bottom);
+        if (!rcRest.IsRectEmpty())
+            dc.FillRect(rcRest, crRest);
+        return;
+    }
     if (nLength == 0) {
         CRect rcRest = rc;
         if (bShowSelection && PointInSelection(CPoint(0, nLine))) {
@@ -213,13 +225,25 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
         n = std::max(std::min(n, nLength), 0);
         return int(BoundaryAtOrBefore(text, std::size_t(n)));
     };
-    auto slice = [&](int nFrom, int nTo, int nColor) {
+    auto paint = [&](int nFrom, int nTo, int nColor) {
         if (nTo <= nFrom)
             return;
         if (crTextOverride == -1)
             m_crPaintText = ColorOfIndex(nColor);
         m_pPaintFont = &FontFor(IsItalicIndex(nColor), IsBoldIndex(nColor));
         PaintSegmentWithSelection(dc, ptOrigin, rc, pText, nFrom, nTo - nFrom, nLine);
+    };
+    // The composition goes in at the caret and pushes the rest of the line aside.
+    bool bComposed = !bCompose;
+    auto slice = [&](int nFrom, int nTo, int nColor) {
+        if (!bComposed && nFrom <= nComposeAt && nComposeAt < nTo) {
+            paint(nFrom, nComposeAt, nColor);
+            PaintComposition(dc, ptOrigin, rc);
+            bComposed = true;
+            paint(nComposeAt, nTo, nColor);
+            return;
+        }
+        paint(nFrom, nTo, nColor);
     };
     if (nRuns > 0) {
         const SColorRun* r = m_runScratch.data();
@@ -230,6 +254,8 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
     } else {
         slice(0, nLength, TCLR_NORMAL_TEXT);
     }
+    if (!bComposed)
+        PaintComposition(dc, ptOrigin, rc);
 
     CRect rcRest(std::max(ptOrigin.x, rc.left), rc.top, rc.right, rc.bottom);
     if (rcRest.IsRectEmpty())
@@ -241,6 +267,19 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
     }
     if (!rcRest.IsRectEmpty())
         dc.FillRect(rcRest, crRest);
+}
+
+void CCrystalTextView::PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRect& rcClip)
+{
+    const int cx = CharWidth();
+    const int cy = LineHeight();
+    const int nCells = ColumnsOf(m_strComposition, m_nTabWidth);
+    const COLORREF crText = ColorOfIndex(TCLR_NORMAL_TEXT);
+    dc.DrawCells(ptOrigin.x, ptOrigin.y, cx, cy, m_strComposition, FontFor(false, false), crText,
+                 ColorOfIndex(TCLR_TEXT_BACKGROUND), rcClip);
+    dc.FillRect(CRect(ptOrigin.x, ptOrigin.y + cy - 1, ptOrigin.x + nCells * cx, ptOrigin.y + cy).Intersect(rcClip),
+                crText);
+    ptOrigin.x += nCells * cx;
 }
 
 void CCrystalTextView::PaintSegmentWithSelection(CCanvas& dc, CPoint& ptOrigin,

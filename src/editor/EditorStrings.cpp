@@ -3,6 +3,7 @@
 std::string_view EditorString(UINT id)
 {
     switch (id) {
+    case IDS_CANNOT_FIND: return "Cannot find string\"%s\"";
     case IDS_MENU_UNDO_FORMAT: return "&Undo %s\tCtrl+Z";
     case IDS_MENU_REDO_FORMAT: return "&Redo %s\tCtrl+Y";
     case IDS_MENU_UNDO_DEFAULT: return "&Undo\tCtrl+Z";

@@ -3,10 +3,10 @@
 #include "frame/CMainFrame.h"
 #include "frame/CMenuBuilder.h"
 #include "frame/CUserToolbar.h"
-#include "res/ResIcons.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResMenus.h"
-#include "res/ResStrings.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +45,8 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     : QDialog(&frame), m_frame(frame), m_bars(new QListWidget(this)),
       m_commands(new QListWidget(this)), m_buttons(new QListWidget(this)),
       m_toolbarChoice(new QComboBox(this)), m_imageChoice(new QComboBox(this)),
-      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this))
+      m_fullMenus(new QCheckBox(QStringLiteral("始终显示完整菜单(&N)"), this)),
+      m_afterDelay(new QCheckBox(QStringLiteral("在短暂延迟后显示完整菜单(&U)"), this))
 {
     setWindowTitle(QStringLiteral("自定义"));
     auto* tabs = new QTabWidget(this);
@@ -77,7 +78,10 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* grid = new QGridLayout(commandsPage);
     m_commands->setObjectName(QStringLiteral("CommandList"));
     m_buttons->setObjectName(QStringLiteral("ButtonList"));
-    grid->addWidget(new QLabel(QStringLiteral("命令(&D):"), commandsPage), 0, 0);
+    // A label shows its "&" as a mnemonic only when it has a buddy to give the focus to.
+    auto* commandsLabel = new QLabel(QStringLiteral("命令(&D):"), commandsPage);
+    commandsLabel->setBuddy(m_commands);
+    grid->addWidget(commandsLabel, 0, 0);
     grid->addWidget(m_toolbarChoice, 0, 2);
     connect(m_toolbarChoice, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_bFilling)
@@ -98,12 +102,14 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     add(QStringLiteral("下移(&W)"), [this] { MoveSelectedButton(1); });
     middle->addStretch();
     grid->addLayout(middle, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage), 2, 0);
+    auto* imageLabel = new QLabel(QStringLiteral("按钮图像(&I):"), commandsPage);
+    imageLabel->setBuddy(m_imageChoice);
+    grid->addWidget(imageLabel, 2, 0);
     grid->addWidget(m_imageChoice, 2, 2);
     m_imageChoice->setIconSize(QSize(16, 15));
     m_imageChoice->addItem(QStringLiteral("默认"));
-    for (int i = 0; i < frame.UserImages().GetCount(); ++i)
-        m_imageChoice->addItem(QIcon(frame.UserImages().Image(i)), QString::number(i + 1));
+    for (int i = 0; i < frame.Toolbars().UserImages().GetCount(); ++i)
+        m_imageChoice->addItem(QIcon(frame.Toolbars().UserImages().Image(i)), QString::number(i + 1));
     m_imageChoice->setEnabled(false);
     connect(m_imageChoice, &QComboBox::activated, this, [this](int index) { SetSelectedButtonImage(index - 1); });
     connect(m_buttons, &QListWidget::currentRowChanged, this, [this] {
@@ -119,8 +125,19 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     auto* optionsPage = new QWidget(tabs);
     auto* options = new QVBoxLayout(optionsPage);
     m_fullMenus->setChecked(frame.Personalizer().AlwaysFull());
-    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetAlwaysFull(on); });
+    connect(m_fullMenus, &QCheckBox::toggled, this, [this](bool on) {
+        m_frame.Personalizer().SetAlwaysFull(on);
+        m_afterDelay->setEnabled(!on);
+    });
     options->addWidget(m_fullMenus);
+    // Indented under the option it refines, as it means nothing when menus are always full.
+    m_afterDelay->setChecked(frame.Personalizer().ExpandsAfterDelay());
+    m_afterDelay->setEnabled(!frame.Personalizer().AlwaysFull());
+    connect(m_afterDelay, &QCheckBox::toggled, this, [this](bool on) { m_frame.Personalizer().SetExpandsAfterDelay(on); });
+    auto* delayRow = new QHBoxLayout;
+    delayRow->addSpacing(20);
+    delayRow->addWidget(m_afterDelay);
+    options->addLayout(delayRow);
     auto* resetUsage = new QPushButton(QStringLiteral("重置(&R)"), optionsPage);
     resetUsage->setToolTip(QStringLiteral("忘记用过的命令：菜单重新只显示基本命令"));
     connect(resetUsage, &QPushButton::clicked, this, [this] { ResetMenuUsage(); });
@@ -131,7 +148,7 @@ CCustomizeDialog::CCustomizeDialog(CMainFrame& frame)
     options->addLayout(resetRow);
     options->addStretch();
     tabs->addTab(optionsPage, QStringLiteral("选项"));
-    for (UINT id : CMainFrame::CustomizableCommands())
+    for (UINT id : CFrameToolbars::CustomizableCommands())
         CommandItem(id, m_commands);
 
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
@@ -157,13 +174,13 @@ void CCustomizeDialog::Refill()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(visible ? Qt::Checked : Qt::Unchecked);
     };
-    addBar(CMenuBuilder::ToQString(ResString(IDS_TOOLBAR_STANDARD)), m_frame.StandardToolBar()->isVisible());
+    addBar(CMenuBuilder::ToQString(ResString(IDS_TOOLBAR_STANDARD)), m_frame.Toolbars().StandardToolBar()->isVisible());
     addBar(QStringLiteral("状态栏"), m_frame.statusBar()->isVisible());
-    for (const CUserToolbar* bar : m_frame.UserToolbars())
+    for (const CUserToolbar* bar : m_frame.Toolbars().UserToolbars())
         addBar(bar->windowTitle(), !bar->isHidden());
     const int chosen = m_toolbarChoice->currentIndex();
     m_toolbarChoice->clear();
-    for (const QToolBar* bar : m_frame.AllToolBars())
+    for (const QToolBar* bar : m_frame.Toolbars().AllToolBars())
         m_toolbarChoice->addItem(QStringLiteral("“%1”工具栏上的按钮:").arg(bar->windowTitle()));
     m_toolbarChoice->setCurrentIndex(std::clamp(chosen, 0, m_toolbarChoice->count() - 1));
     m_bFilling = false;
@@ -173,13 +190,13 @@ void CCustomizeDialog::Refill()
 void CCustomizeDialog::FillButtons()
 {
     m_buttons->clear();
-    for (UINT id : m_frame.ButtonsOf(EditedBar()))
+    for (UINT id : m_frame.Toolbars().ButtonsOf(EditedBar()))
         CommandItem(id, m_buttons);
 }
 
 QToolBar& CCustomizeDialog::EditedBar() const
 {
-    const auto bars = m_frame.AllToolBars();
+    const auto bars = m_frame.Toolbars().AllToolBars();
     const int index = m_toolbarChoice->currentIndex();
     return *bars[index > 0 && index < int(bars.size()) ? std::size_t(index) : 0];
 }
@@ -188,13 +205,13 @@ CUserToolbar* CCustomizeDialog::SelectedUserToolbar() const
 {
     // The bar list holds the standard toolbar and the status bar before the user toolbars.
     const int index = m_bars->currentRow() - 2;
-    const auto bars = m_frame.UserToolbars();
+    const auto bars = m_frame.Toolbars().UserToolbars();
     return index >= 0 && index < int(bars.size()) ? bars[std::size_t(index)] : nullptr;
 }
 
 void CCustomizeDialog::NewToolbar()
 {
-    if (!m_frame.NewUserToolbar())
+    if (!m_frame.Toolbars().NewUserToolbar())
         return;
     Refill();
     m_bars->setCurrentRow(m_bars->count() - 1);
@@ -203,7 +220,7 @@ void CCustomizeDialog::NewToolbar()
 
 void CCustomizeDialog::RenameSelectedToolbar()
 {
-    if (CUserToolbar* bar = SelectedUserToolbar(); bar && m_frame.RenameUserToolbar(*bar)) {
+    if (CUserToolbar* bar = SelectedUserToolbar(); bar && m_frame.Toolbars().RenameUserToolbar(*bar)) {
         const int row = m_bars->currentRow();
         Refill();
         m_bars->setCurrentRow(row);
@@ -213,7 +230,7 @@ void CCustomizeDialog::RenameSelectedToolbar()
 void CCustomizeDialog::DeleteSelectedToolbar()
 {
     if (CUserToolbar* bar = SelectedUserToolbar()) {
-        m_frame.DeleteUserToolbar(*bar);
+        m_frame.Toolbars().DeleteUserToolbar(*bar);
         m_toolbarChoice->setCurrentIndex(0);
         Refill();
     }
@@ -223,11 +240,11 @@ void CCustomizeDialog::SetSelectedButtonImage(int image)
 {
     auto* user = qobject_cast<CUserToolbar*>(&EditedBar());
     const QListWidgetItem* item = m_buttons->currentItem();
-    if (!user || !item || image >= m_frame.UserImages().GetCount())
+    if (!user || !item || image >= m_frame.Toolbars().UserImages().GetCount())
         return;
     const int row = m_buttons->currentRow();
     user->SetImage(item->data(Qt::UserRole).toUInt(), image);
-    m_frame.SetButtonsOf(*user, user->Buttons());
+    m_frame.Toolbars().SetButtonsOf(*user, user->Buttons());
     FillButtons();
     m_buttons->setCurrentRow(row);
 }
@@ -238,9 +255,9 @@ void CCustomizeDialog::ApplyBars()
 {
     if (m_bFilling || m_bars->count() < 2)
         return;
-    m_frame.StandardToolBar()->setVisible(m_bars->item(0)->checkState() == Qt::Checked);
+    m_frame.Toolbars().StandardToolBar()->setVisible(m_bars->item(0)->checkState() == Qt::Checked);
     m_frame.statusBar()->setVisible(m_bars->item(1)->checkState() == Qt::Checked);
-    const auto bars = m_frame.UserToolbars();
+    const auto bars = m_frame.Toolbars().UserToolbars();
     for (int i = 0; i < int(bars.size()) && i + 2 < m_bars->count(); ++i)
         bars[std::size_t(i)]->setVisible(m_bars->item(i + 2)->checkState() == Qt::Checked);
 }
@@ -250,22 +267,22 @@ void CCustomizeDialog::AddSelectedCommand()
     const QListWidgetItem* chosen = m_commands->currentItem();
     if (!chosen)
         return;
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int row = m_buttons->currentRow();
     const std::size_t at = row < 0 ? buttons.size() : std::size_t(row) + 1;
     buttons.insert(buttons.begin() + std::ptrdiff_t(at), chosen->data(Qt::UserRole).toUInt());
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(int(at));
 }
 
 void CCustomizeDialog::AddSeparator()
 {
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int row = m_buttons->currentRow();
     const std::size_t at = row < 0 ? buttons.size() : std::size_t(row) + 1;
     buttons.insert(buttons.begin() + std::ptrdiff_t(at), ID_SEPARATOR);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(int(at));
 }
@@ -273,11 +290,11 @@ void CCustomizeDialog::AddSeparator()
 void CCustomizeDialog::RemoveSelectedButton()
 {
     const int row = m_buttons->currentRow();
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     if (row < 0 || row >= int(buttons.size()))
         return;
     buttons.erase(buttons.begin() + row);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(std::min(row, m_buttons->count() - 1));
 }
@@ -285,19 +302,19 @@ void CCustomizeDialog::RemoveSelectedButton()
 void CCustomizeDialog::MoveSelectedButton(int delta)
 {
     const int row = m_buttons->currentRow();
-    std::vector<UINT> buttons = m_frame.ButtonsOf(EditedBar());
+    std::vector<UINT> buttons = m_frame.Toolbars().ButtonsOf(EditedBar());
     const int to = row + delta;
     if (row < 0 || to < 0 || to >= int(buttons.size()))
         return;
     std::swap(buttons[std::size_t(row)], buttons[std::size_t(to)]);
-    m_frame.SetButtonsOf(EditedBar(), std::move(buttons));
+    m_frame.Toolbars().SetButtonsOf(EditedBar(), std::move(buttons));
     FillButtons();
     m_buttons->setCurrentRow(to);
 }
 
 void CCustomizeDialog::ResetAll()
 {
-    m_frame.ResetToolbar();
+    m_frame.Toolbars().ResetToolbar();
     m_frame.statusBar()->setVisible(true);
     Refill();
 }

@@ -25,6 +25,7 @@ public:
     // User images for the selected button of a user toolbar ("默认" first).
     QComboBox* ImageChoice() const { return m_imageChoice; }
     QCheckBox* FullMenusOption() const { return m_fullMenus; }
+    QCheckBox* DelayOption() const { return m_afterDelay; }
 
     // User toolbars: the bar list's selection names the one to rename or delete.
     void NewToolbar();
@@ -54,5 +55,6 @@ private:
     QComboBox* m_toolbarChoice;
     QComboBox* m_imageChoice;
     QCheckBox* m_fullMenus;
+    QCheckBox* m_afterDelay;
     bool m_bFilling = false;
 };

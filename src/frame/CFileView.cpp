@@ -1,8 +1,8 @@
 #include "frame/CFileView.h"
 
-#include "res/ResIcons.h"
-#include "res/ResStrings.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
+#include "res/ResStrings.h"
 
 #include <QWidget>
 

@@ -67,10 +67,11 @@ struct SLookColors {
 };
 
 constexpr std::array<SLookColors, 11> kLooks{{
-    // Windows 2000: the classic grey with navy selection.
+    // Windows 2000: the classic grey with navy selection; the active tab white, as grey
+    // like the others it could not be told apart.
     {ID_VIEW_APPLOOK_WIN_2000, "#d4d0c8", "#ffffff", "#000000", "#d4d0c8", "#0a246a", "#ffffff",
      "#d4d0c8", "#d4d0c8", "#000000", "#d4d0c8", "#000000", "#0a246a", "#ffffff", "#0a246a",
-     "#0a246a", "#ffffff", "#d4d0c8", "#808080"},
+     "#0a246a", "#ffffff", "#ffffff", "#808080"},
     // Office XP: near-white bars, lavender hover with a navy frame.
     {ID_VIEW_APPLOOK_OFF_XP, "#f0eee8", "#ffffff", "#000000", "#efede6", "#b6bdd2", "#000000",
      "#fbfaf8", "#e8e5dc", "#000000", "#fcfcf9", "#000000", "#b6bdd2", "#000000", "#0a246a",
@@ -199,6 +200,7 @@ QTabBar::tab { background: %1; color: %2; border: 1px solid %11; padding: 3px 10
 QTabBar::tab:selected { background: %10; color: #000000; }
 QTabBar::tab:hover:!selected { background: %5; color: %6; }
 QMdiArea { background: %11; }
+QToolButton#DocumentMenuButton::menu-indicator { image: none; width: 0px; }
 )");
     sheet = sheet.arg(bar, QString::fromLatin1(c.barText), QString::fromLatin1(c.menu),
                       QString::fromLatin1(c.menuText), QString::fromLatin1(c.hot),
@@ -207,6 +209,8 @@ QMdiArea { background: %11; }
     sheet = sheet.arg(QString::fromLatin1(c.tabActive), QString::fromLatin1(c.mdi));
     return sheet;
 }
+
+QColor DocumentAreaColor(int lookId) { return C(ColorsFor(lookId).mdi); }
 
 int ApplyLookStyle(QApplication& app, QWidget* mainWindow, int lookId)
 {

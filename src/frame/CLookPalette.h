@@ -20,6 +20,8 @@ int ResolveLook(int lookId);
 
 QPalette PaletteFor(int lookId);
 QString StyleSheetFor(int lookId);
+// The colour of the empty document area, which the document tabs' row shows too.
+QColor DocumentAreaColor(int lookId);
 
 // Switches the application to the look: the Fusion style with the look's palette, and the
 // look's style sheet on mainWindow (on the application when mainWindow is null). Returns

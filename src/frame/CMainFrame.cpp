@@ -16,28 +16,30 @@
 #include "frame/LockKeys.h"
 #include "host/QtKeyMap.h"
 #include "platform/CDocument.h"
+#include "res/icons/ResIcons.h"
 #include "res/ResAccelerators.h"
-#include "res/ResIcons.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 #include "res/ResStrings.h"
-#include "res/ResToolbars.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QCloseEvent>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -95,10 +97,18 @@ void MarkDynamicParts(QMenu& menu)
     }
 }
 
-QString ButtonTip(UINT id)
+// The document menu's arrow, drawn in black or white, whichever stands out on the tab row:
+// the style's own arrow is a faint grey that vanishes on dark looks.
+QIcon DropArrowIcon(const QColor& ground)
 {
-    const SMenuItem* item = FindMenuItem(ResMenu(IDR_BriskTYPE), id);
-    return item ? CMenuBuilder::PlainText(item->text) : QString();
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ground.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(pixmap);
 }
 
 // The window list shows names with "&" doubled so that none becomes a mnemonic.
@@ -107,7 +117,9 @@ QString MenuSafe(QString text) { return text.replace(QLatin1Char('&'), QStringLi
 } // namespace
 
 CMainFrame::CMainFrame(CWinAppEx& app)
-    : m_app(app), m_personalizer(app), m_quickCustomize(std::make_unique<CQuickCustomize>(*this))
+    : m_app(app),
+      m_toolbars(*this, app, [this](UINT id) { OnCmdMsg(id); }, [this] { ScheduleIdleUpdate(); }),
+      m_personalizer(app), m_quickCustomize(std::make_unique<CQuickCustomize>(*this))
 {
     m_app.m_nLookId = UINT(m_app.GetInt("ApplicationLook", int(ID_VIEW_APPLOOK_VS_2008)));
     setObjectName(QStringLiteral("MainFrame"));
@@ -145,6 +157,7 @@ bool CMainFrame::LoadFrame()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub)
             m_lastActive = sub;
+        KeepTabbedLayout();
         OnChildrenChanged();
         if (auto* child = dynamic_cast<CMDIChildWndEx*>(sub))
             if (QWidget* view = child->ViewWidget())
@@ -156,7 +169,6 @@ bool CMainFrame::LoadFrame()
     // close button.
     m_documentMenuButton = new QToolButton(m_mdiArea);
     m_documentMenuButton->setObjectName(QStringLiteral("DocumentMenuButton"));
-    m_documentMenuButton->setArrowType(Qt::DownArrow);
     m_documentMenuButton->setAutoRaise(true);
     m_documentMenuButton->setPopupMode(QToolButton::InstantPopup);
     auto* documents = new QMenu(m_documentMenuButton);
@@ -168,9 +180,7 @@ bool CMainFrame::LoadFrame()
     }
 
     BuildMenus();
-    BuildToolBar();
-    LoadUserImages();
-    LoadUserToolbars();
+    m_toolbars.Create();
     m_personalizer.SetBasicCommands(kBasicCommands);
     BuildStatusBar();
     CreateDockingPanes();
@@ -192,8 +202,11 @@ void CMainFrame::RegisterCommands()
     OnUpdateRange(ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_WINDOWS_7,
                   [this](CCmdUI& ui) { UpdateLookCommand(ui); });
 
-    OnCommandId(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    OnUpdateId(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_toolBar->isVisible()); });
+    OnCommandId(ID_VIEW_TOOLBAR, [this] {
+        QToolBar* bar = m_toolbars.StandardToolBar();
+        bar->setVisible(!bar->isVisible());
+    });
+    OnUpdateId(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_toolbars.StandardToolBar()->isVisible()); });
     OnCommandId(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     OnUpdateId(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
     for (const SPaneCommand& pane : kPanes) {
@@ -207,12 +220,12 @@ void CMainFrame::RegisterCommands()
     }
 
     OnCommandRange(CUserToolbar::kFirstId, CUserToolbar::kLastId, [this](UINT id) {
-        for (CUserToolbar* bar : m_userToolbars)
+        for (CUserToolbar* bar : m_toolbars.UserToolbars())
             if (bar->Id() == id)
                 bar->setVisible(!bar->isVisible());
     });
     OnUpdateRange(CUserToolbar::kFirstId, CUserToolbar::kLastId, [this](CCmdUI& ui) {
-        for (const CUserToolbar* bar : m_userToolbars)
+        for (const CUserToolbar* bar : m_toolbars.UserToolbars())
             if (bar->Id() == ui.m_nID)
                 ui.SetCheck(bar->isVisible());
     });
@@ -273,6 +286,13 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Ctrl+F4 closes the active document window, as in every multiple-document program.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (CMDIChildWndEx* child = ActiveChild())
+            child->close();
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
 
@@ -280,6 +300,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_quickCustomize->HandleEvent(watched, event))
         return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+            if (OnMenuTitleClick(*menu, *static_cast<QMouseEvent*>(event)))
+                return true;
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:
@@ -289,7 +313,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             PlaceDocumentMenuButton();
         break;
     case QEvent::KeyPress:
-        LockKeys::NoteKeyPress(static_cast<QKeyEvent*>(event)->key());
+        // Esc closing a menu of the menu bar leaves the bar waiting for keys; one Esc must
+        // give them back to the window the menu was opened from.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && IsMenuBarMenu(*menu))
+                QTimer::singleShot(0, this, [this] { LeaveMenuBar(); });
         break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
@@ -335,6 +363,12 @@ std::vector<QMenu*> CMainFrame::MenuBarMenus() const
 
 void CMainFrame::OnMenuAboutToShow(QMenu& menu)
 {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != menuBar() && IsMenuBarMenu(menu))
+        m_focusBeforeMenu = focus;
+    if (IsMenuBarMenu(menu)) {
+        m_openedMenu = &menu;
+        m_menuOpened.start();
+    }
     if (menu.property(kBarsMenu).toBool())
         FillBarsMenu(menu);
     if (menu.property(kWindowMenu).toBool())
@@ -349,6 +383,41 @@ void CMainFrame::OnMenuAboutToShow(QMenu& menu)
         FillRecentFiles(menu, **placeholder);
     UpdateMenu(menu);
     m_personalizer.Prepare(menu, !qobject_cast<QMenu*>(menu.parentWidget()));
+}
+
+bool CMainFrame::IsMenuBarMenu(const QMenu& menu) const
+{
+    return menuBar()->actions().contains(menu.menuAction());
+}
+
+bool CMainFrame::OnMenuTitleClick(QMenu& menu, const QMouseEvent& event)
+{
+    // A double click on a menu's title shows the whole menu at once. The first click opened
+    // the menu, so the second one reaches the menu, not the bar.
+    const QRect title = menuBar()->actionGeometry(menu.menuAction());
+    if (!title.contains(menuBar()->mapFromGlobal(event.globalPosition().toPoint())))
+        return false;
+    const bool bDouble = event.type() == QEvent::MouseButtonDblClick ||
+                         (m_openedMenu == &menu && m_menuOpened.isValid() &&
+                          m_menuOpened.elapsed() <= QApplication::doubleClickInterval());
+    if (!bDouble || !CMenuPersonalizer::ExpandItem(menu) || !CMenuPersonalizer::ExpandItem(menu)->isVisible())
+        return false;
+    m_personalizer.Expand(menu);
+    return true;
+}
+
+void CMainFrame::LeaveMenuBar()
+{
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    QWidget* target = m_focusBeforeMenu.data();
+    if (!target || !target->isVisible())
+        if (CMDIChildWndEx* child = ActiveChild())
+            target = child->ViewWidget();
+    if (target)
+        target->setFocus(Qt::MenuBarFocusReason);
+    else
+        menuBar()->clearFocus();
 }
 
 void CMainFrame::UpdateMenu(QMenu& menu)
@@ -389,7 +458,7 @@ void CMainFrame::FillBarsMenu(QMenu& menu)
     menu.clear();
     const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
     menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_TOOLBAR, Res(IDS_TOOLBAR_STANDARD), &menu, onCommand));
-    for (const CUserToolbar* bar : m_userToolbars)
+    for (const CUserToolbar* bar : m_toolbars.UserToolbars())
         menu.addAction(CMenuBuilder::MakeAction(bar->Id(), bar->windowTitle(), &menu, onCommand));
     for (const SPaneCommand& pane : kPanes)
         menu.addAction(CMenuBuilder::MakeAction(pane.id, Res(pane.caption), &menu, onCommand));
@@ -422,152 +491,7 @@ void CMainFrame::FillWindowList(QMenu& menu)
     menu.addAction(manager);
 }
 
-// ---- Toolbar, status bar, panes ---------------------------------------------------------
-
-void CMainFrame::BuildToolBar()
-{
-    m_toolBar = new QToolBar(Res(IDS_TOOLBAR_STANDARD), this);
-    m_toolBar->setObjectName(QStringLiteral("StandardToolBar"));
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setAcceptDrops(true); // Alt+drag of buttons
-    addToolBar(Qt::TopToolBarArea, m_toolBar);
-
-    m_customizeButton = MakeCustomizeButton(*m_toolBar);
-    m_customizeButton->setObjectName(QStringLiteral("CustomizeButton"));
-
-    std::vector<UINT> buttons;
-    const std::string saved = m_app.GetString("ToolbarButtons");
-    if (!saved.empty()) {
-        for (const QString& part : QString::fromStdString(saved).split(QLatin1Char(','))) {
-            bool ok = false;
-            const UINT id = part.toUInt(&ok);
-            if (ok)
-                buttons.push_back(id);
-        }
-    }
-    SetToolbarButtons(saved.empty() ? ResToolbar(IDR_MAINFRAME) : buttons);
-}
-
-void CMainFrame::SetToolbarButtons(std::vector<UINT> buttons)
-{
-    m_buttons = std::move(buttons);
-    FillToolBar(*m_toolBar, m_buttons, m_customizeButton);
-}
-
-void CMainFrame::FillToolBar(QToolBar& bar, const std::vector<UINT>& buttons, QToolButton* customize)
-{
-    // The customise button stays as the bar's last item; every other item is made anew.
-    QAction* customizeItem = nullptr;
-    for (QAction* action : bar.actions()) {
-        if (auto* item = qobject_cast<QWidgetAction*>(action); item && item->defaultWidget() == customize) {
-            customizeItem = item;
-            continue;
-        }
-        bar.removeAction(action);
-        if (action->parent() == &bar)
-            action->deleteLater();
-    }
-    if (!customizeItem)
-        customizeItem = bar.addWidget(customize);
-    const auto onCommand = [this](UINT id) { OnCmdMsg(id); };
-    const auto* user = qobject_cast<const CUserToolbar*>(&bar);
-    for (UINT id : buttons) {
-        if (id == ID_SEPARATOR) {
-            bar.insertSeparator(customizeItem);
-            continue;
-        }
-        QAction* action = CMenuBuilder::MakeAction(id, ButtonTip(id), &bar, onCommand);
-        const int image = user ? user->ImageOf(id) : -1;
-        action->setIcon(image >= 0 && image < m_userImages.GetCount() ? QIcon(m_userImages.Image(image))
-                                                                      : CommandIcon(id));
-        action->setToolTip(ButtonTip(id));
-        bar.insertAction(customizeItem, action);
-    }
-    ScheduleIdleUpdate();
-}
-
-QToolButton* CMainFrame::MakeCustomizeButton(QToolBar& bar)
-{
-    auto* button = new QToolButton(this);
-    button->setArrowType(Qt::DownArrow);
-    button->setAutoRaise(true);
-    button->setToolTip(Res(IDS_TOOLBAR_CUSTOMIZE));
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto* quick = new QMenu(button);
-    if (&bar == m_toolBar)
-        connect(quick, &QMenu::aboutToShow, this, [this, quick] { FillToolbarQuickMenu(*quick); });
-    else
-        quick->addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), quick,
-                                                  [this](UINT id) { OnCmdMsg(id); }));
-    button->setMenu(quick);
-    return button;
-}
-
-void CMainFrame::ResetToolbar()
-{
-    SetToolbarButtons(ResToolbar(IDR_MAINFRAME));
-    m_toolBar->setVisible(true);
-}
-
-void CMainFrame::ToggleButton(UINT id)
-{
-    std::vector<UINT> buttons = m_buttons;
-    if (auto it = std::find(buttons.begin(), buttons.end(), id); it != buttons.end())
-        buttons.erase(it);
-    else {
-        // Back where the standard toolbar has it, when that place still exists.
-        const auto& standard = ResToolbar(IDR_MAINFRAME);
-        auto pos = std::find(standard.begin(), standard.end(), id);
-        std::size_t at = buttons.size();
-        if (pos != standard.end()) {
-            for (auto next = pos + 1; next != standard.end(); ++next) {
-                auto found = std::find(buttons.begin(), buttons.end(), *next);
-                if (*next != ID_SEPARATOR && found != buttons.end()) {
-                    at = std::size_t(found - buttons.begin());
-                    break;
-                }
-            }
-        }
-        buttons.insert(buttons.begin() + std::ptrdiff_t(at), id);
-    }
-    SetToolbarButtons(std::move(buttons));
-}
-
-void CMainFrame::FillToolbarQuickMenu(QMenu& menu)
-{
-    menu.clear();
-    QMenu* buttons = menu.addMenu(QStringLiteral("添加或删除按钮(&A)"));
-    for (UINT id : ResToolbar(IDR_MAINFRAME)) {
-        if (id == ID_SEPARATOR)
-            continue;
-        QAction* action = buttons->addAction(CommandIcon(id), ButtonTip(id));
-        action->setCheckable(true);
-        action->setChecked(std::find(m_buttons.begin(), m_buttons.end(), id) != m_buttons.end());
-        connect(action, &QAction::triggered, this, [this, id] { ToggleButton(id); });
-    }
-    buttons->addSeparator();
-    connect(buttons->addAction(QStringLiteral("重置工具栏(&R)")), &QAction::triggered, this,
-            [this] { ResetToolbar(); });
-    menu.addAction(CMenuBuilder::MakeAction(ID_VIEW_CUSTOMIZE, Res(IDS_TOOLBAR_CUSTOMIZE), &menu,
-                                            [this](UINT id) { OnCmdMsg(id); }));
-}
-
-std::vector<UINT> CMainFrame::CustomizableCommands()
-{
-    std::vector<UINT> ids;
-    const std::function<void(const std::vector<SMenuItem>&)> walk = [&](const auto& items) {
-        for (const SMenuItem& item : items) {
-            if (item.IsPopup())
-                walk(item.popup);
-            else if (!item.IsSeparator() && item.nID != ID_FILE_MRU_FILE1 &&
-                     item.nID != ID_VIEW_TOOLBAR &&
-                     std::find(ids.begin(), ids.end(), item.nID) == ids.end())
-                ids.push_back(item.nID);
-        }
-    };
-    walk(ResMenu(IDR_BriskTYPE));
-    return ids;
-}
+// ---- Status bar, panes ---------------------------------------------------------
 
 void CMainFrame::BuildStatusBar()
 {
@@ -590,11 +514,17 @@ void CMainFrame::BuildStatusBar()
     }
 }
 
+void CMainFrame::SetMessageText(const QString& text)
+{
+    m_messagePane->setText(text.isEmpty() ? Res(AFX_IDS_IDLEMESSAGE) : text);
+}
+
 QString CMainFrame::IndicatorText(int index) const
 {
     static const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     static const unsigned keys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
-    return LockKeys::IsOn(keys[index]) ? Res(ids[index]) : QString();
+    // Unknown shows as nothing, as off does: never a state that may be wrong.
+    return LockKeys::State(keys[index]).value_or(false) ? Res(ids[index]) : QString();
 }
 
 void CMainFrame::CreateDockingPanes()
@@ -632,7 +562,7 @@ QDockWidget* CMainFrame::PaneById(UINT id) const
 
 void CMainFrame::IdleUpdate()
 {
-    for (QToolBar* bar : AllToolBars())
+    for (QToolBar* bar : m_toolbars.AllToolBars())
     for (QAction* action : bar->actions()) {
         const UINT id = CMenuBuilder::CommandOf(action);
         if (!id)
@@ -643,6 +573,7 @@ void CMainFrame::IdleUpdate()
     }
     for (int i = 0; i < 3; ++i)
         m_indicators[i]->setText(IndicatorText(i));
+    UpdateTabTexts();
 }
 
 void CMainFrame::ScheduleIdleUpdate()
@@ -661,6 +592,16 @@ void CMainFrame::AddChildFrame(CMDIChildWndEx* frame)
     frame->showMaximized();
     ActivateChild(frame);
     OnChildrenChanged();
+}
+
+void CMainFrame::KeepTabbedLayout()
+{
+    // The area maximises a newly active window only when the one before it was maximised and
+    // still there; a closed window is neither, and the next one would show with a frame of
+    // its own under the tabs.
+    QMdiSubWindow* current = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (current && !current->isMaximized())
+        current->showMaximized();
 }
 
 CMDIChildWndEx* CMainFrame::ActiveChild() const
@@ -705,6 +646,7 @@ void CMainFrame::OnChildrenChanged()
     const bool wantDocumentMenus = !ChildFrames().empty();
     if (wantDocumentMenus != m_bDocumentMenus)
         ShowMenus(wantDocumentMenus ? m_documentMenus : m_mainMenus);
+    KeepTabbedLayout();
     UpdateTabTexts();
     UpdateTabCloseButtons();
     PlaceDocumentMenuButton();
@@ -717,6 +659,8 @@ void CMainFrame::ApplyLook(UINT id)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_app.m_nLookId = id;
     LookPalette::ApplyLookStyle(*qApp, this, int(id));
+    if (m_documentMenuButton)
+        m_documentMenuButton->setIcon(DropArrowIcon(LookPalette::DocumentAreaColor(int(id))));
     if (m_outputPane)
         m_outputPane->ApplyListFont();
     update();
@@ -780,18 +724,19 @@ void CMainFrame::SaveWorkspace()
 {
     m_app.WriteString("WindowGeometry", saveGeometry().toBase64().toStdString());
     m_app.WriteString("WindowState", saveState(kStateVersion).toBase64().toStdString());
-    QStringList ids;
-    for (UINT id : m_buttons)
-        ids << QString::number(id);
-    m_app.WriteString("ToolbarButtons", ids.join(QLatin1Char(',')).toStdString());
-    SaveUserToolbars();
+    m_toolbars.Save();
 }
 
 void CMainFrame::RestoreWorkspace()
 {
     const std::string geometry = m_app.GetString("WindowGeometry");
-    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry))))
-        resize(1100, 720);
+    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)))) {
+        // First start: most of the screen, centred, whatever its size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, area.size() * 0.8, area));
+        }
+    }
     const std::string state = m_app.GetString("WindowState");
     if (!state.empty())
         restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion);
@@ -836,177 +781,6 @@ void CMainFrame::DropFiles(const QMimeData& data)
         m_app.OpenDocumentFile(path);
 }
 
-// ---- User toolbars ------------------------------------------------------------------------
-
-namespace {
-
-// Asks for a toolbar name; empty when cancelled.
-QString AskToolbarName(CWinAppEx& app, QWidget* parent, const QString& title, const QString& proposal)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(QStringLiteral("工具栏名称(&T):"));
-    dialog.setTextValue(proposal);
-    if (app.RunModalDialog(dialog) != QDialog::Accepted)
-        return {};
-    return dialog.textValue().trimmed();
-}
-
-} // namespace
-
-CUserToolbar* CMainFrame::NewUserToolbar()
-{
-    if (m_userToolbars.size() >= std::size_t(CUserToolbar::kLastId - CUserToolbar::kFirstId + 1))
-        return nullptr;
-    const QString proposal = QStringLiteral("自定义 %1").arg(m_userToolbars.size() + 1);
-    const QString name = AskToolbarName(m_app, this, QStringLiteral("新建工具栏"), proposal);
-    return name.isEmpty() ? nullptr : CreateUserToolbar(name);
-}
-
-CUserToolbar* CMainFrame::CreateUserToolbar(const QString& name)
-{
-    UINT id = CUserToolbar::kFirstId;
-    const auto taken = [this](UINT candidate) {
-        return std::any_of(m_userToolbars.begin(), m_userToolbars.end(),
-                           [candidate](const CUserToolbar* bar) { return bar->Id() == candidate; });
-    };
-    while (id <= CUserToolbar::kLastId && taken(id))
-        ++id;
-    if (id > CUserToolbar::kLastId || name.trimmed().isEmpty())
-        return nullptr;
-    auto* bar = new CUserToolbar(id, name.trimmed(), this);
-    bar->setAcceptDrops(true);
-    bar->SetCustomizeButton(MakeCustomizeButton(*bar));
-    addToolBar(Qt::TopToolBarArea, bar);
-    m_userToolbars.push_back(bar);
-    FillToolBar(*bar, {}, bar->CustomizeButton());
-    return bar;
-}
-
-void CMainFrame::DeleteUserToolbar(CUserToolbar& bar)
-{
-    const auto it = std::find(m_userToolbars.begin(), m_userToolbars.end(), &bar);
-    if (it == m_userToolbars.end())
-        return;
-    m_userToolbars.erase(it);
-    removeToolBar(&bar);
-    bar.deleteLater();
-}
-
-bool CMainFrame::RenameUserToolbar(CUserToolbar& bar)
-{
-    const QString name = AskToolbarName(m_app, this, QStringLiteral("重命名工具栏"), bar.windowTitle());
-    if (name.isEmpty())
-        return false;
-    bar.setWindowTitle(name);
-    return true;
-}
-
-std::vector<CUserToolbar*> CMainFrame::UserToolbars() const { return m_userToolbars; }
-
-std::vector<QToolBar*> CMainFrame::AllToolBars() const
-{
-    std::vector<QToolBar*> bars{m_toolBar};
-    bars.insert(bars.end(), m_userToolbars.begin(), m_userToolbars.end());
-    return bars;
-}
-
-std::vector<UINT> CMainFrame::ButtonsOf(const QToolBar& bar) const
-{
-    if (const auto* user = qobject_cast<const CUserToolbar*>(&bar))
-        return user->Buttons();
-    return &bar == m_toolBar ? m_buttons : std::vector<UINT>{};
-}
-
-void CMainFrame::SetButtonsOf(QToolBar& bar, std::vector<UINT> buttons)
-{
-    if (auto* user = qobject_cast<CUserToolbar*>(&bar)) {
-        user->SetButtonList(std::move(buttons));
-        FillToolBar(*user, user->Buttons(), user->CustomizeButton());
-    } else if (&bar == m_toolBar) {
-        SetToolbarButtons(std::move(buttons));
-    }
-}
-
-bool CMainFrame::MoveToolbarButton(QToolBar& from, int index, QToolBar* to, int toIndex)
-{
-    std::vector<UINT> source = ButtonsOf(from);
-    if (index < 0 || index >= int(source.size()))
-        return false;
-    const UINT id = source[std::size_t(index)];
-    auto* fromUser = qobject_cast<CUserToolbar*>(&from);
-    const int image = fromUser ? fromUser->ImageOf(id) : -1;
-    source.erase(source.begin() + index);
-    if (to == &from) {
-        if (toIndex > index)
-            --toIndex;
-        toIndex = std::clamp(toIndex, 0, int(source.size()));
-        source.insert(source.begin() + toIndex, id);
-        SetButtonsOf(from, std::move(source));
-        return true;
-    }
-    SetButtonsOf(from, std::move(source));
-    if (to) {
-        std::vector<UINT> target = ButtonsOf(*to);
-        toIndex = std::clamp(toIndex, 0, int(target.size()));
-        target.insert(target.begin() + toIndex, id);
-        if (auto* toUser = qobject_cast<CUserToolbar*>(to); toUser && image >= 0)
-            toUser->SetImage(id, image);
-        SetButtonsOf(*to, std::move(target));
-    }
-    return true;
-}
-
-void CMainFrame::LoadUserToolbars()
-{
-    const QStringList ids = QString::fromStdString(m_app.GetString("UserToolbars")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& idText : ids) {
-        const QString key = QStringLiteral("UserToolbar") + idText;
-        const QString name = QString::fromStdString(m_app.GetString(key.toStdString()));
-        CUserToolbar* bar = CreateUserToolbar(name);
-        if (!bar)
-            continue;
-        std::vector<UINT> buttons;
-        // "id" or "id:image" per button.
-        for (const QString& part : QString::fromStdString(m_app.GetString((key + QStringLiteral("Buttons")).toStdString()))
-                                       .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const UINT id = part.section(QLatin1Char(':'), 0, 0).toUInt(&ok);
-            if (!ok)
-                continue;
-            buttons.push_back(id);
-            if (part.contains(QLatin1Char(':')))
-                bar->SetImage(id, part.section(QLatin1Char(':'), 1).toInt());
-        }
-        SetButtonsOf(*bar, std::move(buttons));
-    }
-}
-
-void CMainFrame::SaveUserToolbars()
-{
-    QStringList ids;
-    for (const CUserToolbar* bar : m_userToolbars) {
-        // Stored by their position, so that a deleted bar leaves no stale entry behind.
-        const QString key = QStringLiteral("UserToolbar%1").arg(ids.size());
-        ids << QString::number(ids.size());
-        m_app.WriteString(key.toStdString(), bar->windowTitle().toStdString());
-        QStringList buttons;
-        for (UINT id : bar->Buttons()) {
-            const int image = bar->ImageOf(id);
-            buttons << (image >= 0 ? QStringLiteral("%1:%2").arg(id).arg(image) : QString::number(id));
-        }
-        m_app.WriteString((key + QStringLiteral("Buttons")).toStdString(), buttons.join(QLatin1Char(',')).toStdString());
-    }
-    m_app.WriteString("UserToolbars", ids.join(QLatin1Char(',')).toStdString());
-}
-
-void CMainFrame::LoadUserImages()
-{
-    // Optional: a missing or unusable file leaves user buttons with the commands' pictures.
-    if (!m_userImages.IsValid())
-        m_userImages.Load(QStringLiteral("./UserImages.bmp"));
-}
-
 QMenu* CMainFrame::createPopupMenu()
 {
     auto* menu = new QMenu(this);
@@ -1047,7 +821,8 @@ void CMainFrame::PlaceDocumentMenuButton()
     m_documentMenuButton->raise();
 }
 
-// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". The area's
+// The tab bar reads '&' as a mnemonic marker, so "a & b.c" would show as "a _b.c". A modified
+// document shows "*" after its name (the window title keeps the name alone). The area's
 // window list follows the tab order, moves included.
 void CMainFrame::UpdateTabTexts()
 {
@@ -1055,8 +830,14 @@ void CMainFrame::UpdateTabTexts()
     if (!tabs)
         return;
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (int i = 0; i < tabs->count() && i < windows.size(); ++i)
-        tabs->setTabText(i, MenuSafe(windows[i]->windowTitle()));
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+        QString text = MenuSafe(windows[i]->windowTitle());
+        if (auto* child = dynamic_cast<CMDIChildWndEx*>(windows[i]))
+            if (const CDocument* doc = child->GetActiveDocument(); doc && doc->IsModified())
+                text += QLatin1Char('*');
+        if (tabs->tabText(i) != text)
+            tabs->setTabText(i, text);
+    }
 }
 
 void CMainFrame::UpdateTabCloseButtons()

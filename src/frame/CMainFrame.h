@@ -2,9 +2,10 @@
 
 #include "platform/CCommandRouter.h"
 #include "platform/CCmdTarget.h"
-#include "frame/CMFCToolBarImages.h"
+#include "frame/CFrameToolbars.h"
 #include "frame/CMenuPersonalizer.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -18,7 +19,6 @@ class CMDIChildWndEx;
 class COutputWnd;
 class CPropertiesWnd;
 class CQuickCustomize;
-class CUserToolbar;
 class CWinAppEx;
 class QDockWidget;
 class QLabel;
@@ -26,7 +26,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMimeData;
-class QToolBar;
+class QMouseEvent;
 class QToolButton;
 
 // The main window: menu bar (menu 128 without a document, 130 with one), the standard
@@ -62,8 +62,9 @@ public:
     void OnChildrenChanged();
 
     // ---- Bars and panes -------------------------------------------------------------
-    QToolBar* StandardToolBar() const { return m_toolBar; }
     QLabel* MessagePane() const { return m_messagePane; }
+    // Shows text in the message pane; an empty text brings back the idle message.
+    void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
     COutputWnd& OutputPane() const { return *m_outputPane; }
     CFileView& FileView() const { return *m_fileView; }
@@ -82,31 +83,9 @@ public:
     void ApplyLook(UINT id);
     void UpdateLookCommand(CCmdUI& ui) const;
 
-    // ---- Toolbar buttons (customisation) --------------------------------------------
-    const std::vector<UINT>& ToolbarButtons() const { return m_buttons; }
-    void SetToolbarButtons(std::vector<UINT> buttons);
-    void ResetToolbar();
-    // Commands the customisation offers: every command of menu 130 that has a picture or
-    // a name, in menu order.
-    static std::vector<UINT> CustomizableCommands();
-
-    // ---- User toolbars (at most ten) and buttons of any toolbar ---------------------------
-    // Asks for a name (through the application's dialog runner) and makes the toolbar;
-    // null when cancelled, the name is empty or ten exist already.
-    CUserToolbar* NewUserToolbar();
-    CUserToolbar* CreateUserToolbar(const QString& name);
-    void DeleteUserToolbar(CUserToolbar& bar);
-    // Asks for a new name; false when cancelled or empty.
-    bool RenameUserToolbar(CUserToolbar& bar);
-    std::vector<CUserToolbar*> UserToolbars() const;
-    // The standard toolbar, then the user toolbars.
-    std::vector<QToolBar*> AllToolBars() const;
-    std::vector<UINT> ButtonsOf(const QToolBar& bar) const;
-    void SetButtonsOf(QToolBar& bar, std::vector<UINT> buttons);
-    // Quick customisation: moves button `index` of `from` to position `toIndex` of `to`;
-    // without a target the button is removed. False when there is no such button.
-    bool MoveToolbarButton(QToolBar& from, int index, QToolBar* to, int toIndex);
-    const CMFCToolBarImages& UserImages() const { return m_userImages; }
+    // ---- Toolbars ---------------------------------------------------------------------
+    CFrameToolbars& Toolbars() { return m_toolbars; }
+    const CFrameToolbars& Toolbars() const { return m_toolbars; }
     CMenuPersonalizer& Personalizer() { return m_personalizer; }
 
     // ---- Document area ----------------------------------------------------------------
@@ -134,33 +113,29 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildToolBar();
     void BuildStatusBar();
     void CreateDockingPanes();
     void RestoreWorkspace();
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
+    bool IsMenuBarMenu(const QMenu& menu) const;
+    // True when the click was a double click on the open menu's title, which expands it.
+    bool OnMenuTitleClick(QMenu& menu, const QMouseEvent& event);
+    // Gives the keys back from the menu bar to the window they came from.
+    void LeaveMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
-    void FillToolbarQuickMenu(QMenu& menu);
-    QToolButton* MakeCustomizeButton(QToolBar& bar);
-    void FillToolBar(QToolBar& bar, const std::vector<UINT>& buttons, QToolButton* customize);
-    void LoadUserToolbars();
-    void SaveUserToolbars();
-    void LoadUserImages();
     void PlaceDocumentMenuButton();
     void UpdateTabCloseButtons();
+    void KeepTabbedLayout();
     void UpdateTabTexts();
-    void ToggleButton(UINT id);
     QDockWidget* PaneById(UINT id) const;
     void ShowMenus(const std::vector<QMenu*>& menus);
     QString IndicatorText(int index) const;
 
     CWinAppEx& m_app;
     QMdiArea* m_mdiArea = nullptr;
-    QToolBar* m_toolBar = nullptr;
-    QToolButton* m_customizeButton = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
     CFileView* m_fileView = nullptr;
@@ -170,15 +145,14 @@ private:
     std::vector<QMenu*> m_mainMenus;     // menu 128
     std::vector<QMenu*> m_documentMenus; // menu 130
     bool m_bDocumentMenus = false;
-    std::vector<UINT> m_buttons;
-    std::vector<CUserToolbar*> m_userToolbars;
-    CMFCToolBarImages m_userImages;
+    CFrameToolbars m_toolbars;
     CMenuPersonalizer m_personalizer;
     std::unique_ptr<CQuickCustomize> m_quickCustomize;
     QToolButton* m_documentMenuButton = nullptr;
     QTimer m_idleTimer;
     QPointer<QDialog> m_customizeDialog;
     QPointer<QMdiSubWindow> m_lastActive;
-    bool m_bLockKnown[3] = {};
-    bool m_bLockOn[3] = {};
+    QPointer<QWidget> m_focusBeforeMenu;
+    QPointer<QMenu> m_openedMenu; // the menu-bar menu opened last, and when
+    QElapsedTimer m_menuOpened;
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -14,12 +15,14 @@ namespace {
 const char* const kKeep = "tarnAlwaysShown";
 const char* const kExpandItem = "tarnExpandItem";
 const char* const kExpanded = "tarnExpanded";
+const char* const kExpandTimer = "tarnExpandTimer";
 
 } // namespace
 
 CMenuPersonalizer::CMenuPersonalizer(CWinAppEx& app) : m_app(app)
 {
     m_bAlwaysFull = app.GetInt("MenusShowAll", 0) != 0;
+    m_bAfterDelay = app.GetInt("MenusAfterDelay", 1) != 0;
     for (const QString& part : QString::fromStdString(app.GetString("MenuUsage")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const UINT id = part.toUInt(&ok);
@@ -55,6 +58,43 @@ void CMenuPersonalizer::SetAlwaysFull(bool bFull)
 {
     m_bAlwaysFull = bFull;
     m_app.WriteInt("MenusShowAll", bFull ? 1 : 0);
+}
+
+void CMenuPersonalizer::SetExpandsAfterDelay(bool bOn)
+{
+    m_bAfterDelay = bOn;
+    m_app.WriteInt("MenusAfterDelay", bOn ? 1 : 0);
+}
+
+const QTimer* CMenuPersonalizer::ExpandTimer(const QMenu& menu)
+{
+    const auto* timer = menu.findChild<QTimer*>(QLatin1String(kExpandTimer), Qt::FindDirectChildrenOnly);
+    return timer && timer->isActive() ? timer : nullptr;
+}
+
+void CMenuPersonalizer::ArmDelay(QMenu& menu)
+{
+    auto* timer = menu.findChild<QTimer*>(QLatin1String(kExpandTimer), Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(&menu);
+        timer->setObjectName(QLatin1String(kExpandTimer));
+        timer->setSingleShot(true);
+        timer->setInterval(kExpandDelayMs);
+        QObject::connect(timer, &QTimer::timeout, &menu, [this, &menu] { OnExpandDelay(menu); });
+        // The pointer on one of the menu's items starts the wait; leaving the menu ends it.
+        QObject::connect(&menu, &QMenu::hovered, timer, [this, &menu, timer] {
+            if (m_bAfterDelay && !timer->isActive() && ExpandItem(menu) && ExpandItem(menu)->isVisible())
+                timer->start();
+        });
+        QObject::connect(&menu, &QMenu::aboutToHide, timer, &QTimer::stop);
+    }
+    timer->stop();
+}
+
+void CMenuPersonalizer::OnExpandDelay(QMenu& menu)
+{
+    if (menu.isVisible() && m_bAfterDelay)
+        Expand(menu);
 }
 
 bool CMenuPersonalizer::IsShown(UINT id) const
@@ -94,6 +134,7 @@ void CMenuPersonalizer::Prepare(QMenu& menu, bool bTopLevel)
     if (bTopLevel)
         menu.setProperty(kExpanded, false);
     Apply(menu, m_bAlwaysFull || menu.property(kExpanded).toBool());
+    ArmDelay(menu);
 }
 
 void CMenuPersonalizer::Apply(QMenu& menu, bool bExpanded)

@@ -8,6 +8,7 @@
 class CWinAppEx;
 class QAction;
 class QMenu;
+class QTimer;
 
 // Personalised menus: a menu first shows its basic commands and those the user has used;
 // the rest wait behind an expand item at the bottom, which shows the whole menu when it is
@@ -27,6 +28,14 @@ public:
 
     bool AlwaysFull() const { return m_bAlwaysFull; }
     void SetAlwaysFull(bool bFull);
+    // A shortened menu shows in full by itself once the pointer has rested on it a moment.
+    bool ExpandsAfterDelay() const { return m_bAfterDelay; }
+    void SetExpandsAfterDelay(bool bOn);
+    static constexpr int kExpandDelayMs = 1500;
+    // The timer that runs while the pointer rests on a shortened menu; null when none runs.
+    static const QTimer* ExpandTimer(const QMenu& menu);
+    // The delay has passed: a shortened menu that is still open shows in full.
+    void OnExpandDelay(QMenu& menu);
 
     // A menu is about to open: a top-level menu starts collapsed again.
     void Prepare(QMenu& menu, bool bTopLevel);
@@ -41,10 +50,12 @@ private:
     bool IsShown(UINT id) const;
     bool HasShownItem(const QMenu& menu) const;
     void Apply(QMenu& menu, bool bExpanded);
+    void ArmDelay(QMenu& menu);
     void SaveUsage();
 
     CWinAppEx& m_app;
     std::vector<UINT> m_basic;
     std::set<UINT> m_used;
     bool m_bAlwaysFull = false;
+    bool m_bAfterDelay = true;
 };

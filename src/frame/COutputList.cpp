@@ -1,6 +1,6 @@
 #include "frame/COutputList.h"
 
-#include "frame/COutputListModel.h"
+#include "frame/OutputToneIcons.h"
 #include "platform/qt/CQtClipboard.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -89,6 +90,61 @@ void COutputList::AddItem(const QString& text)
         UpdateRowSize();
     }
     m_model->AddItem(text);
+    if (m_bAnnotated) {
+        // Explanation rows are text of their own, as wide as they come.
+        const int item = ItemCount() - 1;
+        for (int row = m_model->FirstRow(item); row <= m_model->LastRow(item); ++row)
+            if (m_model->IsExplanationRow(row))
+                m_widestLine = std::max(m_widestLine, MeasureLines(m_model->data(m_model->index(row), Qt::DisplayRole).toString()));
+        UpdateRowSize();
+    }
+}
+
+void COutputList::SetAnnotator(OutputLineAnnotator annotator)
+{
+    m_bAnnotated = bool(annotator);
+    m_model->SetAnnotator(std::move(annotator));
+    m_model->SetDecorated(m_bAnnotated);
+    UpdateToneColours();
+    UpdateRowSize();
+}
+
+void COutputList::UpdateToneColours()
+{
+    if (!m_bAnnotated)
+        return;
+    const QPalette& p = palette();
+    const QColor base = p.color(QPalette::Base);
+    const QColor text = p.color(QPalette::Text);
+    const bool dark = base.lightness() < 128;
+    // Muted: two thirds of the way from the background to the text.
+    const QColor muted((text.red() * 2 + base.red()) / 3, (text.green() * 2 + base.green()) / 3,
+                       (text.blue() * 2 + base.blue()) / 3);
+    m_model->SetToneColours(dark ? QColor(255, 120, 120) : QColor(190, 0, 0),
+                            dark ? QColor(255, 196, 90) : QColor(150, 85, 0),
+                            dark ? QColor(130, 185, 255) : QColor(0, 80, 170), muted);
+}
+
+bool COutputList::GoToMessageOfRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const SOutputLineNote* note = m_model->NoteOfRow(row);
+    if (!note || note->line <= 0 || note->file.isEmpty())
+        return false;
+    if (onGoToMessage)
+        onGoToMessage(note->file, note->line);
+    return true;
+}
+
+void COutputList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (hit.isValid() && event->button() == Qt::LeftButton && GoToMessageOfRow(hit.row())) {
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
 }
 
 void COutputList::Clear()
@@ -183,6 +239,9 @@ void COutputList::RemeasureAll()
     m_widestLine = 0;
     for (int item = 0; item < ItemCount(); ++item)
         m_widestLine = std::max(m_widestLine, MeasureLines(m_model->ItemText(item)));
+    for (int row = 0; m_bAnnotated && row < m_model->rowCount(); ++row)
+        if (m_model->IsExplanationRow(row))
+            m_widestLine = std::max(m_widestLine, MeasureLines(m_model->data(m_model->index(row), Qt::DisplayRole).toString()));
     UpdateRowSize();
 }
 
@@ -190,8 +249,9 @@ void COutputList::UpdateRowSize()
 {
     const QFontMetrics metrics(font());
     // Room for the item frame and for shaping that differs from the summed widths.
-    const int slack = 8 + metrics.averageCharWidth();
-    m_model->SetRowSize(QSize(m_widestLine + slack, metrics.height() + 2));
+    const int slack = 8 + metrics.averageCharWidth() + (m_bAnnotated ? kOutputToneIconSize + 6 : 0);
+    const int height = std::max(metrics.height(), m_bAnnotated ? kOutputToneIconSize : 0) + 2;
+    m_model->SetRowSize(QSize(m_widestLine + slack, height));
 }
 
 std::unique_ptr<QMenu> COutputList::CreateContextMenu()
@@ -239,6 +299,11 @@ void COutputList::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid() &&
+        GoToMessageOfRow(currentIndex().row())) {
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 
@@ -247,6 +312,8 @@ void COutputList::changeEvent(QEvent* event)
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         RemeasureAll();
+    if (event->type() == QEvent::PaletteChange)
+        UpdateToneColours();
 }
 
 void COutputList::HidePane()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/COutputListModel.h"
 #include "platform/CClipboard.h"
 #include "platform/CCmdTarget.h"
 
@@ -8,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class COutputListModel;
 class QMenu;
 
 // One list of the output pane. An item is one piece of text as it was added, line breaks
@@ -51,9 +51,21 @@ public:
 
     void SetClipboard(CClipboard* clipboard) { m_clipboard = clipboard; }
 
+    // Gives the lines of items added from now on a tone (colour and icon) and an explanation
+    // row, as the annotator says.
+    void SetAnnotator(OutputLineAnnotator annotator);
+    // Called when a line that names a place is double-clicked or Enter is pressed on it (or
+    // on its explanation): the file as the line names it and the line counting from 1.
+    std::function<void(const QString& file, int line)> onGoToMessage;
+    // Goes to the place that a row names; false when it names none.
+    bool GoToMessageOfRow(int row);
+
+    const COutputListModel& Model() const { return *m_model; }
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -61,6 +73,7 @@ private:
     int MeasureLines(const QString& text);
     void RemeasureAll();
     void UpdateRowSize();
+    void UpdateToneColours();
 
     COutputListModel* m_model;
     CClipboard* m_clipboard;
@@ -69,4 +82,5 @@ private:
     // at a time from this table is far cheaper than shaping megabytes of it.
     std::vector<int> m_charWidth;
     int m_widestLine = 0;
+    bool m_bAnnotated = false;
 };

@@ -1,5 +1,7 @@
 #include "frame/COutputListModel.h"
 
+#include "frame/OutputToneIcons.h"
+
 void COutputListModel::AddItem(QString text)
 {
     const int item = ItemCount();
@@ -12,6 +14,17 @@ void COutputListModel::AddItem(QString text)
         if (length > 0 && text[end - 1] == QLatin1Char('\r'))
             --length;
         rows.push_back({item, begin, length});
+        if (m_annotator) {
+            SOutputLineNote note = m_annotator(text.mid(begin, length));
+            if (note.tone != EOutputTone::Plain || !note.explanation.isEmpty() || note.line > 0) {
+                const int index = int(m_notes.size());
+                rows.back().tone = note.tone;
+                rows.back().note = index;
+                if (!note.explanation.isEmpty())
+                    rows.push_back({item, begin, length, note.tone, true, index});
+                m_notes.push_back(std::move(note));
+            }
+        }
         // A final line break ends the last line; it does not start an empty one.
         if (lineBreak < 0 || lineBreak == text.size() - 1)
             break;
@@ -31,6 +44,7 @@ void COutputListModel::Clear()
     m_items.clear();
     m_firstRow.clear();
     m_rows.clear();
+    m_notes.clear();
     endResetModel();
 }
 
@@ -50,10 +64,46 @@ QVariant COutputListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::SizeHintRole)
         return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
-    if (role != Qt::DisplayRole)
-        return {};
     const SRow& row = m_rows[size_t(index.row())];
-    return m_items[size_t(row.item)].mid(row.begin, row.length);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (row.bExplanation)
+            return QStringLiteral("    ") + m_notes[size_t(row.note)].explanation;
+        return m_items[size_t(row.item)].mid(row.begin, row.length);
+    case Qt::ForegroundRole: {
+        const QColor colour = ColourOf(row);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::DecorationRole:
+        if (!m_bDecorated)
+            return {};
+        return OutputToneIcon(row.bExplanation ? EOutputTone::Plain : row.tone);
+    default:
+        return {};
+    }
+}
+
+QColor COutputListModel::ColourOf(const SRow& row) const
+{
+    if (row.bExplanation)
+        return m_explanationColour;
+    return m_toneColour[int(row.tone)];
+}
+
+void COutputListModel::SetToneColours(QColor error, QColor warning, QColor note, QColor explanation)
+{
+    m_toneColour[int(EOutputTone::Error)] = error;
+    m_toneColour[int(EOutputTone::Warning)] = warning;
+    m_toneColour[int(EOutputTone::Note)] = note;
+    m_explanationColour = explanation;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::ForegroundRole});
+}
+
+const SOutputLineNote* COutputListModel::NoteOfRow(int row) const
+{
+    const int note = m_rows[size_t(row)].note;
+    return note < 0 ? nullptr : &m_notes[size_t(note)];
 }
 
 void COutputListModel::SetRowSize(QSize size)

@@ -1,13 +1,30 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
+// How a line of output reads: a message of some weight, or plain text.
+enum class EOutputTone { Plain, Error, Warning, Note };
+
+// What an annotator says about one line: its tone, an explanation shown under it as a row
+// of its own, and the place in a file that it names (line counting from 1, 0 for none).
+struct SOutputLineNote {
+    EOutputTone tone = EOutputTone::Plain;
+    QString explanation;
+    QString file;
+    int line = 0;
+};
+using OutputLineAnnotator = std::function<SOutputLineNote(const QString& line)>;
+
 // The rows behind an output list. An item is one piece of text as it was added; each of its
-// lines is one row, so a list of megabytes is laid out and drawn a line at a time.
+// lines is one row, so a list of megabytes is laid out and drawn a line at a time. With an
+// annotator, each line gets a tone and may get an explanation row under it, which belongs
+// to the same item but is not part of its text.
 class COutputListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,6 +45,19 @@ public:
     void SetRowSize(QSize size);
     QSize RowSize() const { return m_rowSize; }
 
+    // Annotates the lines of items added from now on; an empty function: plain rows.
+    void SetAnnotator(OutputLineAnnotator annotator) { m_annotator = std::move(annotator); }
+    // Text colours of the tones and of explanation rows; invalid: the view's own.
+    void SetToneColours(QColor error, QColor warning, QColor note, QColor explanation);
+
+    // Rows carry their tone's icon (blank for plain rows and explanations, so text aligns).
+    void SetDecorated(bool decorated) { m_bDecorated = decorated; }
+
+    bool IsExplanationRow(int row) const { return m_rows[size_t(row)].bExplanation; }
+    EOutputTone ToneOfRow(int row) const { return m_rows[size_t(row)].tone; }
+    // The note of a row (of the message line for its explanation row); null for none.
+    const SOutputLineNote* NoteOfRow(int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -36,8 +66,18 @@ private:
         int item;
         qsizetype begin;
         qsizetype length; // without the line break
+        EOutputTone tone = EOutputTone::Plain;
+        bool bExplanation = false;
+        int note = -1; // index into m_notes
     };
+    QColor ColourOf(const SRow& row) const;
+
     std::vector<QString> m_items;
+    std::vector<SOutputLineNote> m_notes;
+    OutputLineAnnotator m_annotator;
+    QColor m_toneColour[4];
+    QColor m_explanationColour;
+    bool m_bDecorated = false;
     std::vector<int> m_firstRow;
     std::vector<SRow> m_rows;
     QSize m_rowSize;

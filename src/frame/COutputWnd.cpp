@@ -6,6 +6,8 @@
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -57,6 +59,30 @@ void COutputWnd::AddRunLine(std::string_view text)
     // The Run list only grows; keep its newest verdict in view.
     m_runList->AddItem(text);
     m_runList->scrollToBottom();
+}
+
+void COutputWnd::ShowCompileList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_compileList);
+}
+
+void COutputWnd::ShowRunList()
+{
+    show();
+    raise();
+    m_tabs->setCurrentWidget(m_runList);
+}
+
+void COutputWnd::ShowBuildNotice(std::string_view text)
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMainWindow*>(w)) {
+            // Long enough to be read; the next notice or menu tip replaces it.
+            frame->statusBar()->showMessage(QString::fromUtf8(text.data(), qsizetype(text.size())), 15000);
+            return;
+        }
 }
 
 void COutputWnd::ApplyListFont()

@@ -19,6 +19,10 @@ public:
     void ClearCompileList() override;
     void AddCompileLine(std::string_view text) override;
     void AddRunLine(std::string_view text) override;
+    void ShowCompileList() override;
+    void ShowRunList() override;
+    // On the status bar of the main window that holds the pane.
+    void ShowBuildNotice(std::string_view text) override;
 
     // Gives the three lists the application's regular font again (after a look change).
     void ApplyListFont();

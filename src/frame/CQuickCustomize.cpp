@@ -39,7 +39,7 @@ void Later(CMainFrame& frame, QToolBar* from, int index, QToolBar* to, int toInd
         &frame,
         [&frame, from = QPointer<QToolBar>(from), index, to = QPointer<QToolBar>(to), toIndex, bToBar = to != nullptr] {
             if (from && (!bToBar || to))
-                frame.MoveToolbarButton(*from, index, to.data(), toIndex);
+                frame.Toolbars().MoveToolbarButton(*from, index, to.data(), toIndex);
         },
         Qt::QueuedConnection);
 }
@@ -51,7 +51,7 @@ QToolBar* CQuickCustomize::BarOf(QObject* watched) const
     for (QObject* o = watched; o; o = o->parent()) {
         auto* bar = qobject_cast<QToolBar*>(o);
         if (bar) {
-            const auto bars = m_frame.AllToolBars();
+            const auto bars = m_frame.Toolbars().AllToolBars();
             return std::find(bars.begin(), bars.end(), bar) != bars.end() ? bar : nullptr;
         }
     }
@@ -72,7 +72,7 @@ bool CQuickCustomize::HandleEvent(QObject* watched, QEvent* event)
         const QPoint pos = widget->mapTo(bar, mouse->position().toPoint());
         QAction* action = bar->actionAt(pos);
         const int index = int(bar->actions().indexOf(action));
-        if (!action || index < 0 || index >= int(m_frame.ButtonsOf(*bar).size()))
+        if (!action || index < 0 || index >= int(m_frame.Toolbars().ButtonsOf(*bar).size()))
             return false;
         auto data = std::make_unique<QMimeData>();
         data->setData(kMime, QByteArray::number(index));
@@ -102,7 +102,7 @@ bool CQuickCustomize::HandleEvent(QObject* watched, QEvent* event)
         const int index = drop->mimeData()->data(kMime).toInt();
         const QPoint pos = widget->mapTo(bar, drop->position().toPoint());
         drop->acceptProposedAction();
-        Later(m_frame, from, index, bar, DropIndex(*bar, pos, int(m_frame.ButtonsOf(*bar).size())));
+        Later(m_frame, from, index, bar, DropIndex(*bar, pos, int(m_frame.Toolbars().ButtonsOf(*bar).size())));
         return true;
     }
     default:

@@ -8,6 +8,7 @@
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -167,6 +168,13 @@ void CTextViewWidget::ScrollWindow(int dx, int dy, const CRect* pScroll)
         viewport()->scroll(dx, dy, ToQRect(*pScroll));
     else
         viewport()->scroll(dx, dy);
+    // The caret travels with the content it stands in, as the platform's does; the view
+    // relies on that and places it again only when it moves in the text.
+    if (!pScroll || ToQRect(*pScroll).contains(m_caretPos)) {
+        m_caretPos += QPoint(dx, dy);
+        if (hasFocus())
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
     InvalidateCaret();
 }
 
@@ -504,6 +512,16 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Shift+F10 asks for the context menu, as the Menu key does; it opens at the caret.
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QRect caret = CaretRect().translated(viewport()->pos());
+        const QPoint at = viewport()->geometry().contains(caret.bottomLeft()) ? caret.bottomLeft()
+                                                                              : viewport()->geometry().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at), e->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        e->accept();
+        return;
+    }
     // What the table did not take is typing, when someone listens for it; anything else
     // goes on to the frame.
     if (TakesTypedText() && !(mods & (FCONTROL | FALT)) && IsTypedText(e->text())) {
@@ -526,13 +544,26 @@ void CTextViewWidget::SendText(const QString& text)
 
 void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
 {
-    if (m_preedit != e->preeditString()) {
-        m_preedit = e->preeditString();
-        viewport()->update();
+    if (!m_pView) {
+        e->ignore();
+        return;
     }
-    // A commit is one insertion, however many characters it holds.
-    if (!e->commitString().isEmpty() && TakesTypedText())
-        SendText(e->commitString());
+    // A commit is one insertion, however many characters it holds, and one undo step.
+    if (!e->commitString().isEmpty() && TakesTypedText()) {
+        const QByteArray utf8 = e->commitString().toUtf8();
+        if (m_textInput)
+            m_textInput(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        else
+            m_pView->OnCompositionCommit(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    }
+    const QString preedit = e->preeditString();
+    int cursor = int(preedit.size());
+    for (const QInputMethodEvent::Attribute& a : e->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            cursor = std::clamp(a.start, 0, int(preedit.size()));
+    const QByteArray utf8 = preedit.toUtf8();
+    m_pView->SetComposition(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                            int(preedit.left(cursor).toUtf8().size()));
     e->accept();
 }
 
@@ -547,12 +578,11 @@ QVariant CTextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const
         return m_pView ? CQtFontCache::MakeFont(m_pView->TextFont()) : font();
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
-        return 0;
-    case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
-        return QString();
+        return SurroundingQuery(query);
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
@@ -568,12 +598,15 @@ void CTextViewWidget::focusInEvent(QFocusEvent* e)
 void CTextViewWidget::focusOutEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
-    if (!m_preedit.isEmpty()) {
-        m_preedit.clear();
-        viewport()->update();
-    }
-    if (m_pView)
+    // Menus do not take the focus from the window they act on: while one is open the view
+    // keeps its caret and shows what Cut or Copy would take.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason)
+        return;
+    if (m_pView) {
+        // The input method drops what was being composed when the focus goes.
+        m_pView->SetComposition({}, 0);
         m_pView->OnKillFocus();
+    }
 }
 
 void CTextViewWidget::resizeEvent(QResizeEvent* e)
@@ -683,31 +716,48 @@ void CTextViewWidget::paintEvent(QPaintEvent* e)
     }
     CQtCanvas canvas(painter, m_fonts, m_icons);
     m_pView->OnDraw(canvas, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
-    PaintPreedit(painter);
     PaintCaret(painter);
 }
 
-void CTextViewWidget::PaintPreedit(QPainter& painter)
+QVariant CTextViewWidget::SurroundingQuery(Qt::InputMethodQuery query) const
 {
-    if (m_preedit.isEmpty() || !m_pView || m_caretSize.isEmpty())
-        return;
-    // Text being composed shows at the caret on the view's grid, underlined, until the
-    // input method commits it.
-    const SLogFont& font = m_pView->TextFont();
-    const CQtFontCache::SFontEntry& entry = m_fonts.Get(font);
-    const QByteArray utf8 = m_preedit.toUtf8();
-    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    CQtCanvas canvas(painter, m_fonts, m_icons);
-    const CRect client = GetClientRect();
-    const COLORREF crText = m_pView->ColorOfIndex(TCLR_NORMAL_TEXT);
-    canvas.DrawCells(m_caretPos.x(), m_caretPos.y(), entry.cxCell, entry.cyCell, text, font,
-                     crText, m_pView->ColorOfIndex(TCLR_TEXT_BACKGROUND), client);
-    int cells = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = utf8cells::DecodeAt(text, i);
-        cells += c.nCells;
-        i += static_cast<std::size_t>(c.nBytes);
+    if (!m_pView || m_pView->LineTotal() == 0)
+        return query == Qt::ImSurroundingText || query == Qt::ImCurrentSelection ? QVariant(QString()) : QVariant(0);
+    // The caret's line, or a window of it around the caret on very long lines; positions
+    // in UTF-16 units of that text, as the toolkit counts them.
+    const CPoint caret = m_pView->Caret();
+    const std::string_view line = m_pView->LineView(caret.y);
+    constexpr std::size_t kWindow = 1024;
+    const std::size_t at = std::min<std::size_t>(std::size_t(std::max(caret.x, 0)), line.size());
+    std::size_t from = at > kWindow ? utf8cells::BoundaryAtOrBefore(line, at - kWindow) : 0;
+    std::size_t to = std::min(line.size(), at + kWindow);
+    to = utf8cells::BoundaryAtOrBefore(line, to);
+    const auto utf16 = [&](std::size_t a, std::size_t b) {
+        return QString::fromUtf8(line.data() + a, qsizetype(b - a));
+    };
+    const QString before = utf16(from, at);
+    switch (query) {
+    case Qt::ImSurroundingText:
+        return utf16(from, to);
+    case Qt::ImCursorPosition:
+        return int(before.size());
+    case Qt::ImAnchorPosition: {
+        // The selection's other end, when it lies on the caret's line.
+        const CPoint pivot = m_pView->SelFrom() == caret ? m_pView->SelTo() : m_pView->SelFrom();
+        if (pivot.y != caret.y)
+            return int(before.size());
+        const std::size_t p = std::clamp(std::size_t(std::max(pivot.x, 0)), from, to);
+        return p <= at ? int(utf16(from, p).size()) : int(before.size() + utf16(at, p).size());
     }
-    painter.fillRect(m_caretPos.x(), m_caretPos.y() + entry.cyCell - 1, cells * entry.cxCell, 1,
-                     QColor(GetRValue(crText), GetGValue(crText), GetBValue(crText)));
+    case Qt::ImCurrentSelection: {
+        const CPoint a = m_pView->SelFrom(), b = m_pView->SelTo();
+        if (a == b || a.y != b.y)
+            return QString();
+        const std::size_t x0 = std::clamp(std::size_t(std::min(a.x, b.x)), from, to);
+        const std::size_t x1 = std::clamp(std::size_t(std::max(a.x, b.x)), from, to);
+        return utf16(x0, x1);
+    }
+    default:
+        return {};
+    }
 }

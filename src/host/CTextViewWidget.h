@@ -118,7 +118,7 @@ private:
     void RestartBlink();
     void SendText(const QString& text);
     void PaintCaret(QPainter& painter);
-    void PaintPreedit(QPainter& painter);
+    QVariant SurroundingQuery(Qt::InputMethodQuery query) const;
 
     CCrystalTextView* m_pView = nullptr;
     CQtFontCache m_fonts;
@@ -137,7 +137,6 @@ private:
     bool m_bCaretGrey = false;
     bool m_bBlinkOn = true;
     QBasicTimer m_blinkTimer;
-    QString m_preedit;  // input-method text not committed yet, shown at the caret
 
     // Timers the view asked for, by the view's id.
     std::map<unsigned, QBasicTimer> m_timers;

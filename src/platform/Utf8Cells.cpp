@@ -47,6 +47,25 @@ bool IsWideChar(char32_t ch)
     return it != std::begin(kWide) && ch <= std::prev(it)->last;
 }
 
+bool IsCjkWordChar(char32_t ch)
+{
+    static constexpr SRange kCjk[] = {
+        {0x3005, 0x3007},   // 々 〆 〇
+        {0x3041, 0x309F},   // hiragana
+        {0x30A1, 0x30FF},   // katakana, ー included
+        {0x31F0, 0x31FF},   // katakana phonetic extensions
+        {0x3400, 0x4DBF},   // ideographs, extension A
+        {0x4E00, 0x9FFF},   // ideographs
+        {0xAC00, 0xD7A3},   // Hangul syllables
+        {0xF900, 0xFAFF},   // compatibility ideographs
+        {0x20000, 0x3FFFD}, // ideographs, extensions B and later
+    };
+    for (const SRange& r : kCjk)
+        if (ch >= r.first && ch <= r.last)
+            return true;
+    return false;
+}
+
 SChar DecodeAt(const char* p, const char* pEnd)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(p);

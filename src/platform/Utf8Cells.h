@@ -24,6 +24,9 @@ struct SChar {
 
 // True for East Asian Wide and Fullwidth characters.
 bool IsWideChar(char32_t ch);
+// Characters that Chinese, Japanese and Korean words are made of: ideographs, kana and Hangul
+// syllables, not the punctuation of those scripts.
+bool IsCjkWordChar(char32_t ch);
 
 // Decodes the character starting at p (p < pEnd). Overlong forms, surrogates, values past
 // U+10FFFF, stray continuation bytes and cut-off sequences are invalid, one byte each.

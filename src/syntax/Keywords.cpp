@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-constexpr const char* s_apszCKeywords[98] = {
+constexpr const char* s_apszCKeywords[kCKeywordCount + 1] = {
     "__asm", "enum", "__multiple_inheritance", "template", "auto", "__except",
     "__single_inheritance", "this", "__based", "explicit", "__virtual_inheritance", "thread",
     "bool", "extern", "mutable", "throw", "break", "false", "naked", "true", "case",
@@ -19,6 +19,8 @@ constexpr const char* s_apszCKeywords[98] = {
     "persistent", "_persistent", "transient", "depend", "ondemand", "transient", "cset",
     "useindex", "indexdef", nullptr,
 };
+// A word too many does not compile; a word too few leaves two nulls at the end.
+static_assert(s_apszCKeywords[kCKeywordCount - 1] != nullptr);
 
 namespace {
 

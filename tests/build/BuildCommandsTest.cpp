@@ -68,6 +68,7 @@ TEST_F(BuildCommandsTest, NeverSavedDocumentOnlyAsksToSave)
     EXPECT_EQ(CBuildCommands::s_szLastExePath, "/older/prog");
     EXPECT_TRUE(runner.starts.empty());
     EXPECT_FALSE(build->IsCompiling());
+    EXPECT_TRUE(output.shown.empty());
 }
 
 TEST(ExecutablePath, ExtensionOfTheFileNameOnlyAndNeverTheSource)
@@ -111,6 +112,19 @@ TEST_F(BuildCommandsTest, CompilerGetsAnArgumentListAndTheExePathIsSetBeforeItSt
     EXPECT_EQ(exeAtStart, (srcDir / "hello").string());
     EXPECT_TRUE(listAtStart.empty()); // the pane's own item went with the clear
     EXPECT_TRUE(build->IsCompiling());
+    EXPECT_EQ(build->CompiledSource(), Source());
+    EXPECT_TRUE(output.notices.empty());
+}
+
+TEST_F(BuildCommandsTest, ModifiedDocumentIsCompiledAsSavedWithANotice)
+{
+    build->OnCompile("", true); // never saved: only the request to save
+    EXPECT_TRUE(output.notices.empty());
+    build->OnCompile(Source(), true);
+    ASSERT_EQ(runner.starts.size(), 1u);
+    EXPECT_EQ(runner.starts[0].args.front(), "./hello.c");
+    EXPECT_EQ(output.notices, std::vector<std::string>{"注意：编译的是上次保存的版本，未保存的修改不在其中。"});
+    EXPECT_EQ(build->CompileCount(), 1);
 }
 
 TEST_F(BuildCommandsTest, SourceNamedLikeAnOptionIsPassedAsAPath)
@@ -236,6 +250,32 @@ TEST_F(BuildCommandsTest, SecondCompileWhileOneRunsDoesNothing)
     EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("b"));
 }
 
+TEST_F(BuildCommandsTest, RunWaitsForNoCompileAndTheStateIsAnnounced)
+{
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    CBuildCommands::s_szLastExePath = exe;
+    std::vector<bool> states;
+    build->onCompilingChanged = [&](bool on) { states.push_back(on); };
+
+    // While the compiler runs, the old executable must not be started as if it were new.
+    build->OnCompile(Source());
+    EXPECT_FALSE(build->CanRun());
+    build->OnRun();
+    EXPECT_TRUE(runner.detached.empty());
+    EXPECT_TRUE(output.run.empty());
+    runner.Finish({});
+    EXPECT_TRUE(build->CanRun());
+    build->OnRun();
+    EXPECT_EQ(runner.detached.size(), 1u);
+    // Each command brings its own list forward.
+    EXPECT_EQ(output.shown, (std::vector<std::string>{"compile", "run"}));
+
+    build->OnCompile(Source()); // stopped: the state ends too
+    build->Cancel();
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(BuildCommandsTest, CancelStopsTheCompilerWithoutAReport)
 {
     build->OnCompile(Source());
@@ -298,7 +338,7 @@ TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
         {"setting, quoted", "'" + mine + "' --hold -e", true, true, {mine, tail({"--hold", "-e"}), ""}},
         {"setting not installed", "no-such-terminal -e", true, true, {xte, tail({"-e"}), ""}},
         {"no setting", "", true, true, {xte, tail({"-e"}), ""}},
-        {"xterm only", "", false, true, {xterm, tail({"-fa", "Monospace", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"}), ""}},
+        {"xterm only", "", false, true, {xterm, tail({"-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"}), ""}},
         {"no terminal at all", "", false, false, {exe, {}, ""}},
     };
     CBuildCommands::s_szLastExePath = exe;
@@ -315,6 +355,42 @@ TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
         EXPECT_EQ(runner.detached[0].workingDir, srcDir.string());
         EXPECT_EQ(output.run.back(), Banner(exe));
         EXPECT_EQ(output.run[output.run.size() - 2], kRunOk);
+    }
+}
+
+TEST_F(BuildCommandsTest, RunInAUtf8LocaleWhenTheUsersIsMissing)
+{
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    WriteFile(binDir / "xterm", "", true);
+    WriteFile(binDir / "env", "", true);
+    const std::string xterm = (binDir / "xterm").string();
+    CBuildCommands::s_szLastExePath = exe;
+    const auto installed = [](const std::string& name) -> std::string {
+        return name == "C.UTF-8" || name == "en_US.UTF-8" ? "UTF-8" : name == "C" ? "ANSI_X3.4-1968" : "";
+    };
+    const struct {
+        const char* lang;
+        std::vector<std::string> head; // before the terminal's own words
+    } cases[] = {
+        {"zh_CN.UTF-8", {(binDir / "env").string(), "LC_ALL=C.UTF-8"}},
+        {"en_US.UTF-8", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        SBuildEnvironment env{programDir.string(), binDir.string()};
+        env.lang = c.lang;
+        env.localeCodeset = installed;
+        Make(env);
+        runner.detached.clear();
+        build->OnRun();
+        ASSERT_EQ(runner.detached.size(), 1u);
+        std::vector<std::string> argv = runner.detached[0].args;
+        argv.insert(argv.begin(), runner.detached[0].program);
+        std::vector<std::string> expected = c.head;
+        expected.push_back(xterm);
+        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + std::ptrdiff_t(expected.size())), expected);
+        EXPECT_EQ(argv.back(), exe);
     }
 }
 

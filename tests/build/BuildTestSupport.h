@@ -4,9 +4,6 @@
 #include "platform/CProcessRunner.h"
 #include "platform/CPromptService.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,10 +22,15 @@ namespace fs = std::filesystem;
 struct FakeOutput : CBuildOutput {
     std::vector<std::string> compile{"caption"}; // the pane starts with an item of its own
     std::vector<std::string> run;
+    std::vector<std::string> notices;
     int clears = 0;
+    std::vector<std::string> shown; // "compile" or "run", each time a list was brought forward
     void ClearCompileList() override { compile.clear(); ++clears; }
     void AddCompileLine(std::string_view t) override { compile.emplace_back(t); }
     void AddRunLine(std::string_view t) override { run.emplace_back(t); }
+    void ShowCompileList() override { shown.emplace_back("compile"); }
+    void ShowRunList() override { shown.emplace_back("run"); }
+    void ShowBuildNotice(std::string_view t) override { notices.emplace_back(t); }
 };
 
 struct Message {
@@ -134,19 +136,6 @@ inline std::string ReadFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the event loop until done() holds; false when the deadline passes first.
-inline bool SpinUntil(const std::function<bool()>& done, int deadlineMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > deadlineMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 inline const char* const kCompileOk = "========== 编译: 成功 1 个，失败 0 个 ==========";

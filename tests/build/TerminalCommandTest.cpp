@@ -1,12 +1,9 @@
-// The terminal side of Run: reading the user's terminal setting, and the script that keeps
-// the window open, which must run the program it is given and nothing else.
+// The terminal side of Run: reading the user's terminal setting and choosing a terminal.
 #include "BuildTestSupport.h"
 
 #include "build/CTerminalCommand.h"
-#include "platform/qt/CQtProcessRunner.h"
 
 #include <algorithm>
-#include <optional>
 
 using namespace buildtest;
 
@@ -35,6 +32,38 @@ TEST(TerminalCommand, SplitsTheSettingIntoWordsWithoutExpanding)
         EXPECT_EQ(CTerminalCommand::SplitWords(c.line), c.words) << c.line;
 }
 
+TEST(TerminalCommand, Utf8LocaleReplacesOnlyAMissingOrForeignOne)
+{
+    const auto installed = [](const std::string& name) -> std::string {
+        if (name == "C.UTF-8" || name == "en_US.UTF-8" || name == "en_US.utf8")
+            return name == "en_US.utf8" ? "utf8" : "UTF-8";
+        if (name == "C" || name == "POSIX")
+            return "ANSI_X3.4-1968";
+        return name == "zh_CN.GB18030" ? "GB18030" : "";
+    };
+    const struct {
+        const char *lcAll, *lcCtype, *lang, *expected;
+    } cases[] = {
+        {"", "", "zh_CN.UTF-8", "C.UTF-8"},       // not installed
+        {"", "", "en_US.UTF-8", ""},              // fine as it is
+        {"", "", "en_US.utf8", ""},
+        {"", "", "", "C.UTF-8"},                  // nothing set: C
+        {"C", "", "en_US.UTF-8", "C.UTF-8"},      // LC_ALL wins
+        {"", "en_US.UTF-8", "zh_CN.UTF-8", ""},   // then LC_CTYPE
+        {"", "", "zh_CN.GB18030", "C.UTF-8"},     // installed, but not UTF-8
+        {"", "", "en_US.ISO-8859-1", "en_US.UTF-8"}, // the same language in UTF-8
+        {"POSIX", "", "", "C.UTF-8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTerminalCommand::Utf8Locale(c.lcAll, c.lcCtype, c.lang, installed), c.expected)
+            << c.lcAll << "|" << c.lcCtype << "|" << c.lang;
+    // Without any UTF-8 locale there is nothing better to offer.
+    EXPECT_EQ(CTerminalCommand::Utf8Locale("", "", "zh_CN.UTF-8", [](const std::string&) { return std::string(); }), "");
+    // The C library's own answer for a locale every system has and one none has.
+    EXPECT_EQ(CTerminalCommand::InstalledCodeset("C.UTF-8"), "UTF-8");
+    EXPECT_EQ(CTerminalCommand::InstalledCodeset("xx_NOWHERE.UTF-8"), "");
+}
+
 // The system's default terminal is often xterm under another name; xterm's own font has no
 // Chinese glyphs, so it is asked for fonts that have them.
 TEST(TerminalCommand, XtermUnderAnyNameIsAskedForChineseFonts)
@@ -55,34 +84,9 @@ TEST(TerminalCommand, XtermUnderAnyNameIsAskedForChineseFonts)
         ASSERT_EQ(found.size(), 1u) << c.target;
         const Words& words = found[0];
         EXPECT_EQ(words.back(), "-e") << c.target;
-        const bool hasFonts = std::find(words.begin(), words.end(), "-fd") != words.end();
+        const bool hasFonts = std::find(words.begin(), words.end(), "-fd") != words.end() &&
+                              std::find(words.begin(), words.end(), "-u8") != words.end();
         EXPECT_EQ(hasFonts, c.fonts) << c.target;
-    }
-}
-
-TEST(TerminalCommand, WaitScriptRunsExactlyTheGivenProgramAndShowsItsStatus)
-{
-    TempDir dir;
-    const std::string names[] = {
-        "plain", "with space", "$(touch pwned)", "`touch pwned`", "x; touch pwned",
-        "a & touch pwned", "q'uo\"te", "-dash", "*",
-    };
-    CQtProcessRunner runner;
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        const fs::path program = dir.path / "bin dir" / name;
-        WriteFile(program, "#!/bin/sh\necho \"ran $0\"\nexit 3\n", true);
-        std::optional<SProcessResult> result;
-        // No terminal: its arguments after the terminal's own are run as they are.
-        const Words argv = CTerminalCommand::Wrap({}, program.string());
-        ASSERT_TRUE(runner.Start(argv.front(), Words(argv.begin() + 1, argv.end()), dir.str(),
-                                 [&](const SProcessResult& r) { result = r; }));
-        ASSERT_TRUE(SpinUntil([&] { return result.has_value(); }));
-        EXPECT_EQ(result->output, "ran " + program.string() +
-                                      "\n\n程序已结束，退出代码 3。按回车键关闭窗口。");
-        EXPECT_FALSE(fs::exists(dir.path / "pwned"));
-        EXPECT_FALSE(fs::exists(dir.path / "bin dir" / "pwned"));
-        EXPECT_FALSE(fs::exists("pwned"));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ViewTestSupport.h"
+#include "support/BufferText.h"
 #include "support/FakeClipboard.h"
+#include "ViewTestSupport.h"
 
 #include "editor/CCrystalEditView.h"
 
@@ -64,16 +65,7 @@ protected:
     }
 
     // The whole text, lines joined by '\n'.
-    std::string Text() const
-    {
-        std::string out;
-        for (int i = 0; i < buf.LineCount(); ++i) {
-            if (i)
-                out += '\n';
-            out += buf.LineView(i);
-        }
-        return out;
-    }
+    std::string Text() const { return BufferText(buf); }
     std::string UndoLabel() const
     {
         std::string label;

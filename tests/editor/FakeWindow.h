@@ -57,6 +57,11 @@ public:
     void ScrollWindow(int dx, int dy, const CRect* pScroll) override
     {
         scrolled.push_back({dx, dy, pScroll == nullptr, pScroll ? *pScroll : client});
+        // As the platform does: a caret in the scrolled area travels with the content.
+        if (!pScroll || pScroll->PtInRect(ptCaret)) {
+            ptCaret.x += dx;
+            ptCaret.y += dy;
+        }
     }
     void UpdateWindow() override { ++nUpdates; }
     bool GetScrollInfo(int nBar, SScrollInfo& info) override

@@ -154,15 +154,27 @@ TEST_F(MouseTest, DoubleClickSelectsAWordAndDragsByWords)
     EXPECT_FALSE(view.IsMouseSelecting());
 }
 
-TEST_F(MouseTest, DoubleClickOnSpaceOrChineseSelectsNothing)
+// A double click on Chinese selects the run of CJK characters up to punctuation or another
+// script; on spaces it selects nothing.
+TEST_F(MouseTest, DoubleClickSelectsARunOfChineseAndNothingOnSpaces)
 {
-    Open("ab   cd\n\xE4\xB8\xAD\xE6\x96\x87");
-    view.OnLButtonDblClk(0, Cell(3, 0));  // between two spaces
-    ExpectSelection({3, 0}, {3, 0}, {3, 0});
-    view.OnLButtonUp(0, Cell(3, 0));
-    view.OnLButtonDblClk(0, Cell(2, 1));  // between the two characters
-    ExpectSelection({3, 1}, {3, 1}, {3, 1});
-    view.OnLButtonUp(0, Cell(2, 1));
+    Open("ab   cd\n中文\n你好，世界!\nab中文cd");
+    const struct {
+        const char* what;
+        CPoint click, from, to;
+    } cases[] = {
+        {"between two spaces", Cell(3, 0), {3, 0}, {3, 0}},
+        {"between the two characters", Cell(2, 1), {0, 1}, {6, 1}},
+        {"after the full-width comma", Cell(7, 2), {9, 2}, {15, 2}},
+        {"on the first of two characters after ASCII", Cell(2, 3), {2, 3}, {8, 3}},
+        {"on the ASCII before them", Cell(1, 3), {0, 3}, {2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.OnLButtonDblClk(0, c.click);
+        ExpectSelection(c.from, c.to, c.to);
+        view.OnLButtonUp(0, c.click);
+    }
 }
 
 TEST_F(MouseTest, ClickInsideTheSelectionCollapsesItOrStartsADrag)

@@ -28,7 +28,7 @@ TEST(KeywordTable, HasItsEntriesInOrderEndedByNull)
     int nCount = 0;
     while (s_apszCKeywords[nCount])
         ++nCount;
-    EXPECT_EQ(nCount, 97);
+    EXPECT_EQ(nCount, kCKeywordCount);
     EXPECT_STREQ(s_apszCKeywords[0], "__asm");
     EXPECT_STREQ(s_apszCKeywords[90], "transient");
     EXPECT_STREQ(s_apszCKeywords[93], "transient");

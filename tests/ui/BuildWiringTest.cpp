@@ -1,9 +1,14 @@
 #include "ShellFixture.h"
 
 #include "build/CBuildCommands.h"
+#include "frame/COutputList.h"
+#include "frame/COutputWnd.h"
 #include "res/AppCommandIds.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -20,7 +25,70 @@ public:
 private:
     std::string m_old;
 };
+
+// Puts a shell script named tcc into dir/bin.
+void WriteCompiler(const QString& dir, const QByteArray& script)
+{
+    const QString bin = dir + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QFile tcc(bin + QStringLiteral("/tcc"));
+    ASSERT_TRUE(tcc.open(QIODevice::WriteOnly));
+    tcc.write(script);
+    tcc.close();
+    tcc.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+}
 } // namespace
+
+TEST_F(ShellTest, RunWaitsForTheCompileAndClosingItsDocumentLetsTheCompileEnd)
+{
+    // A compiler that runs until the test lets it finish.
+    const QString gate = m_dir.filePath(QStringLiteral("gate"));
+    WriteCompiler(m_dir.path(), "#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.02; done\n");
+    ScopedPath path(m_dir.filePath(QStringLiteral("bin")));
+    const std::string source = WriteFile(QStringLiteral("slow.c"), "int main(void){return 0;}\n");
+    WriteFile(QStringLiteral("slow"), "#!/bin/sh\n"); // an older executable
+    QFile::setPermissions(QString::fromStdString(TempPath(QStringLiteral("slow"))), QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    ASSERT_TRUE(Start({QString::fromStdString(source)}));
+    Run(ID_FILE_NEW); // a second document stays open
+    m_app->OpenDocumentFile(source);
+    const QString idle = Frame().MessagePane()->text();
+    COutputWnd& pane = Frame().OutputPane();
+    Frame().show();
+    pane.hide();
+    pane.Tabs()->setCurrentWidget(pane.AboutList());
+
+    ASSERT_TRUE(Run(ID_COMPILE));
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_EQ(pane.Tabs()->currentWidget(), pane.CompileList());
+    ASSERT_TRUE(m_runner.IsRunning());
+    EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("正在编译…"));
+    CCmdUI run(ID_RUN, true);
+    Frame().UpdateCmdUI(run);
+    EXPECT_EQ(run.m_enabled, std::optional<bool>(false));
+    const int runItems = Frame().OutputPane().RunList()->count();
+    Run(ID_RUN);
+    EXPECT_EQ(Frame().OutputPane().RunList()->count(), runItems);
+
+    // The document being compiled goes away; the compile ends and reports all the same.
+    Run(ID_FILE_CLOSE);
+    Settle();
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_TRUE(TabbedLayoutHolds(Frame()));
+    QFile(gate).open(QIODevice::WriteOnly);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_runner.IsRunning() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(m_runner.IsRunning());
+    Settle();
+    EXPECT_EQ(Frame().MessagePane()->text(), idle);
+    EXPECT_EQ(Frame().OutputPane().CompileList()->count(), 3);
+    Frame().UpdateCmdUI(run);
+    EXPECT_NE(run.m_enabled, std::optional<bool>(false));
+    m_profile->WriteProfileString("Build", "Terminal", "true"); // no window opens
+    Run(ID_RUN);
+    EXPECT_EQ(pane.Tabs()->currentWidget(), pane.RunList());
+}
 
 TEST_F(ShellTest, ClosingTheMainWindowDuringACompileStopsTheCompilerAfterThePrompts)
 {

@@ -2,6 +2,7 @@
 
 #include "editor/CCrystalEditView.h"
 #include "frame/CMenuBuilder.h"
+#include "support/BufferText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,17 +22,6 @@ void SendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString
 {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
-}
-
-std::string TextOf(const CCrystalTextBuffer& buf)
-{
-    std::string out;
-    for (int i = 0; i < buf.LineCount(); ++i) {
-        if (i)
-            out += '\n';
-        out += buf.LineView(i);
-    }
-    return out;
 }
 
 } // namespace
@@ -65,22 +55,22 @@ TEST_F(ShellTest, EditingKeysReachTheViewThroughBothTablesAndUndoTextFollowsTheH
     SendKey(viewWidget, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     SendKey(viewWidget, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     SendKey(viewWidget, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-    EXPECT_EQ(TextOf(doc->m_textBuffer), "a\tb");
+    EXPECT_EQ(BufferText(doc->m_textBuffer), "a\tb");
     EXPECT_EQ(undoItem(), "&Undo Typing\tCtrl+Z");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(doc->IsModified());
 
     // Ctrl+Z in the view: table 22901. The tab began a group of its own.
     SendKey(viewWidget, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(TextOf(doc->m_textBuffer), "a");
+    EXPECT_EQ(BufferText(doc->m_textBuffer), "a");
     // Ctrl+Z where the view does not see it: table 128 routes it to the active view.
     EXPECT_TRUE(Frame().TranslateAccelerator('Z', FCONTROL));
-    EXPECT_EQ(TextOf(doc->m_textBuffer), "");
+    EXPECT_EQ(BufferText(doc->m_textBuffer), "");
     EXPECT_EQ(undoItem(), "&Undo\tCtrl+Z");
     EXPECT_FALSE(undo->isEnabled());
 
     // Ctrl+Y is in the editor's table only.
     SendKey(viewWidget, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(TextOf(doc->m_textBuffer), "a");
+    EXPECT_EQ(BufferText(doc->m_textBuffer), "a");
     EXPECT_FALSE(Frame().TranslateAccelerator('Y', FCONTROL));
 }

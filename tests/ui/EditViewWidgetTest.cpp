@@ -1,6 +1,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
 #include "host/CTextViewWidget.h"
+#include "support/BufferText.h"
 #include "ui/HostedView.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -61,16 +63,7 @@ protected:
         view.m_ptCaret = to;
         view.SelectRange(from, to);
     }
-    std::string Text() const
-    {
-        std::string out;
-        for (int i = 0; i < buf.LineCount(); ++i) {
-            if (i)
-                out += '\n';
-            out += buf.LineView(i);
-        }
-        return out;
-    }
+    std::string Text() const { return BufferText(buf); }
 };
 
 } // namespace
@@ -135,6 +128,44 @@ TEST_F(EditViewWidgetTest, AnInputMethodCommitIsOneInsertion)
     EXPECT_EQ(view.Caret(), CPoint(13, 0));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(EditViewWidgetTest, PreeditIsShownInTheLineAndTheInputMethodSeesTheCaretsLine)
+{
+    Open("int 中x = 1;");
+    Select(CPoint(7, 0), CPoint(7, 0)); // after 中
+    QInputMethodEvent compose(QStringLiteral("ni"), {{QInputMethodEvent::Cursor, 1, 1, {}}});
+    QApplication::sendEvent(&widget, &compose);
+    EXPECT_EQ(view.Composition(), "ni");
+    EXPECT_EQ(Text(), "int 中x = 1;");
+    // The caret stands after "n" of the composition, 5 + 1 cells in.
+    EXPECT_EQ(widget.CaretRect().left(), view.ClientPointOfChar(CPoint(7, 0)).x + view.CharWidth());
+    EXPECT_EQ(static_cast<QWidget&>(widget).inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("int 中x = 1;"));
+    EXPECT_EQ(static_cast<QWidget&>(widget).inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+    EXPECT_EQ(static_cast<QWidget&>(widget).inputMethodQuery(Qt::ImAnchorPosition).toInt(), 5);
+    // Losing the focus drops the composition; the text never had it.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(&widget, &focusOut);
+    EXPECT_EQ(view.Composition(), "");
+    EXPECT_EQ(Text(), "int 中x = 1;");
+}
+
+TEST_F(EditViewWidgetTest, TheCaretStaysOnItsLineWhenTheWheelScrolls)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    Open(text);
+    for (int i = 0; i < 41; ++i)
+        Key(Qt::Key_Down);
+    ASSERT_EQ(view.Caret().y, 41);
+    ASSERT_GT(view.FirstLine(), 0);
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, widget.viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.viewport(), &wheel);
+    const CPoint expected = view.ClientPointOfChar(view.Caret());
+    EXPECT_EQ(widget.CaretRect().topLeft(), QPoint(expected.x, expected.y));
 }
 
 TEST_F(EditViewWidgetTest, CopyCutAndPasteUseTheSystemClipboard)

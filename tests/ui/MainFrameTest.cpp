@@ -12,6 +12,7 @@
 #include "res/ResourceIds.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -149,7 +150,7 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
 {
     ASSERT_TRUE(Start());
     QStringList buttons;
-    for (QAction* action : Frame().StandardToolBar()->actions()) {
+    for (QAction* action : Frame().Toolbars().StandardToolBar()->actions()) {
         if (action->isSeparator())
             buttons << "-";
         else if (const UINT id = CMenuBuilder::CommandOf(action)) {
@@ -159,7 +160,7 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
     }
     EXPECT_EQ(buttons, (QStringList{"57600:新建", "57601:打开", "57603:保存", "-", "57635:剪切", "57634:复制",
                                     "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C"}));
-    EXPECT_EQ(Frame().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
+    EXPECT_EQ(Frame().Toolbars().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
 
     EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("就绪"));
     QStringList indicators;
@@ -305,22 +306,22 @@ TEST_F(ShellTest, CustomizationAddsRemovesAndResetsButtonsAndKeepsThem)
         standard = dialog.ButtonList()->count();
         dialog.ButtonList()->setCurrentRow(0);
         dialog.RemoveSelectedButton();
-        EXPECT_EQ(Frame().ToolbarButtons().front(), ID_FILE_OPEN);
+        EXPECT_EQ(Frame().Toolbars().ToolbarButtons().front(), ID_FILE_OPEN);
         dialog.CommandList()->setCurrentRow(0);
         dialog.ButtonList()->setCurrentRow(-1);
         dialog.AddSelectedCommand();
-        EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+        EXPECT_EQ(Frame().Toolbars().ToolbarButtons().back(), ID_FILE_NEW);
         dialog.BarList()->item(0)->setCheckState(Qt::Unchecked);
-        EXPECT_TRUE(Frame().StandardToolBar()->isHidden());
+        EXPECT_TRUE(Frame().Toolbars().StandardToolBar()->isHidden());
     }
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().ToolbarButtons().back(), ID_FILE_NEW);
+    EXPECT_EQ(Frame().Toolbars().ToolbarButtons().back(), ID_FILE_NEW);
     CCustomizeDialog again(Frame());
     again.ResetAll();
     EXPECT_EQ(again.ButtonList()->count(), standard);
-    EXPECT_FALSE(Frame().StandardToolBar()->isHidden());
+    EXPECT_FALSE(Frame().Toolbars().StandardToolBar()->isHidden());
 }
 
 TEST_F(ShellTest, WindowListActivatesAndClosesWindows)
@@ -356,4 +357,39 @@ TEST_F(ShellTest, AmpersandsInFileNamesShowAsThemselvesOnTabs)
     ASSERT_TRUE(ActiveDoc()->DoSave(&renamed));
     Settle();
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("x&&y.c"));
+}
+
+TEST_F(ShellTest, ModifiedDocumentsShowAStarOnTheirTabOnly)
+{
+    const std::string path = WriteFile(QStringLiteral("a.c"), "int x;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(path)}));
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        QApplication::sendEvent(frame->ViewWidget(), &key);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c*"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.c - Tarn C"));
+    Run(ID_FILE_SAVE);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a.c"));
+}
+
+TEST_F(ShellTest, FirstWindowFillsMostOfTheScreenUntilALayoutIsSaved)
+{
+    ASSERT_TRUE(Start());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect first = Frame().geometry();
+    EXPECT_NEAR(first.width(), area.width() * 0.8, 1);
+    EXPECT_NEAR(first.height(), area.height() * 0.8, 1);
+    EXPECT_NEAR(first.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(first.center().y(), area.center().y(), 1);
+
+    Frame().setGeometry(QRect(area.topLeft() + QPoint(10, 20), QSize(500, 400)));
+    Frame().SaveWorkspace();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().geometry().size(), QSize(500, 400));
 }

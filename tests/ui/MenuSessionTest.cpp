@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -44,5 +46,23 @@ TEST_F(ShellTest, EveryMenuOpensTwiceWithRecentFiles)
             for (QMenu* menu : Frame().MenuBarMenus())
                 OpenAndClose(*menu);
         Stop();
+    }
+}
+
+// The menus of the document menu button and of the toolbar's customise button are filled in
+// when they open too: twice in a row they must come back whole, the old content gone.
+TEST_F(ShellTest, ButtonMenusOpenTwice)
+{
+    ASSERT_TRUE(Start());
+    Run(ID_FILE_NEW);
+    QMenu* documents = Frame().DocumentMenuButton()->menu();
+    auto* customize = Frame().StandardToolBar()->findChild<QToolButton*>(QStringLiteral("CustomizeButton"));
+    ASSERT_TRUE(customize);
+    QMenu* quick = customize->menu();
+    for (int round = 0; round < 2; ++round) {
+        OpenAndClose(*documents);
+        OpenAndClose(*quick);
+        EXPECT_EQ(documents->actions().size(), 2);
+        EXPECT_EQ(quick->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
     }
 }

@@ -3,7 +3,13 @@
 #include "platform/qt/CQtPromptService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -112,4 +118,37 @@ TEST(QtPromptService, SaveDialogAppendsTheFiltersExtension)
     EXPECT_EQ(CQtPromptService::DefaultSuffix("Brisk Files (*.c)"), Q("c"));
     EXPECT_EQ(CQtPromptService::DefaultSuffix("All Files (*.*)"), QString());
     EXPECT_EQ(CQtPromptService::DefaultSuffix(""), QString());
+}
+
+// The chooser's detail view shows every column whole: name, size, type and date.
+TEST(QtPromptService, FileDialogsShowEveryColumnWhole)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(Q("一个相当长的文件名 with a long name.c")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog dialog(nullptr, Q("打开"), dir.path(), Q("C Files (*.c)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    CQtPromptService::FitFileDialog(dialog);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeView*>(Q("treeView"));
+    ASSERT_TRUE(view);
+    // The folder is read in the background.
+    QElapsedTimer clock;
+    clock.start();
+    while (view->model()->rowCount(view->rootIndex()) == 0 && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    ASSERT_GT(view->model()->rowCount(view->rootIndex()), 0);
+    QHeaderView* header = view->header();
+    ASSERT_GE(header->count(), 4);
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view->viewport()->width());
+        if (column == 0)
+            continue;
+        const QString text = view->model()->index(0, column, view->rootIndex()).data().toString();
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(text), header->sectionSize(column)) << text.toStdString();
+    }
+    dialog.hide();
 }

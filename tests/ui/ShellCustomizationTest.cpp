@@ -5,12 +5,17 @@
 #include "frame/CUserToolbar.h"
 #include "res/ResourceIds.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -121,8 +126,8 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     {
         CCustomizeDialog dialog(Frame());
         dialog.NewToolbar();
-        ASSERT_EQ(Frame().UserToolbars().size(), 1u);
-        CUserToolbar& bar = *Frame().UserToolbars().front();
+        ASSERT_EQ(Frame().Toolbars().UserToolbars().size(), 1u);
+        CUserToolbar& bar = *Frame().Toolbars().UserToolbars().front();
         EXPECT_EQ(bar.Id(), CUserToolbar::kFirstId);
         EXPECT_EQ(bar.windowTitle(), QStringLiteral("自定义 1"));
         EXPECT_EQ(dialog.ToolbarChoice()->currentIndex(), 1);
@@ -147,15 +152,15 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    ASSERT_EQ(Frame().UserToolbars().size(), 1u);
-    EXPECT_EQ(Frame().UserToolbars().front()->windowTitle(), QStringLiteral("我的工具"));
-    EXPECT_EQ(Frame().UserToolbars().front()->Buttons(), std::vector<UINT>{ID_FILE_NEW});
+    ASSERT_EQ(Frame().Toolbars().UserToolbars().size(), 1u);
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->windowTitle(), QStringLiteral("我的工具"));
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->Buttons(), std::vector<UINT>{ID_FILE_NEW});
 
     // At most ten; a deleted one is gone after the next start too.
     for (int i = 0; i < 12; ++i)
-        Frame().CreateUserToolbar(QStringLiteral("t%1").arg(i));
-    EXPECT_EQ(Frame().UserToolbars().size(), 10u);
-    EXPECT_EQ(Frame().NewUserToolbar(), nullptr);
+        Frame().Toolbars().CreateUserToolbar(QStringLiteral("t%1").arg(i));
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().size(), 10u);
+    EXPECT_EQ(Frame().Toolbars().NewUserToolbar(), nullptr);
     {
         CCustomizeDialog dialog(Frame());
         for (int i = 0; i < 10; ++i) {
@@ -167,7 +172,7 @@ TEST_F(ShellTest, UserToolbarsAreMadeFilledRemovedAndKept)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Frame().UserToolbars().empty());
+    EXPECT_TRUE(Frame().Toolbars().UserToolbars().empty());
 }
 
 TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
@@ -192,12 +197,12 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
             ASSERT_TRUE(image.save(QStringLiteral("UserImages.bmp"), "BMP"));
         }
         ASSERT_TRUE(Start());
-        EXPECT_EQ(Frame().UserImages().GetCount(), c.expected) << c.what;
+        EXPECT_EQ(Frame().Toolbars().UserImages().GetCount(), c.expected) << c.what;
         Stop();
     }
     WriteFile(QStringLiteral("UserImages.bmp"), "not a picture");
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().UserImages().GetCount(), 0);
+    EXPECT_EQ(Frame().Toolbars().UserImages().GetCount(), 0);
     Stop();
 
     // A cell chosen for a user button is kept with the bar.
@@ -205,8 +210,8 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
     strip.fill(Qt::blue);
     ASSERT_TRUE(strip.save(QStringLiteral("UserImages.bmp"), "BMP"));
     ASSERT_TRUE(Start());
-    CUserToolbar* bar = Frame().CreateUserToolbar(QStringLiteral("图"));
-    Frame().SetButtonsOf(*bar, {ID_FILE_OPEN});
+    CUserToolbar* bar = Frame().Toolbars().CreateUserToolbar(QStringLiteral("图"));
+    Frame().Toolbars().SetButtonsOf(*bar, {ID_FILE_OPEN});
     {
         CCustomizeDialog dialog(Frame());
         dialog.ToolbarChoice()->setCurrentIndex(1);
@@ -217,7 +222,7 @@ TEST_F(ShellTest, UserImagesLoadOnlyFromAUsableFileInTheCurrentFolder)
     Frame().SaveWorkspace();
     Stop();
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().UserToolbars().front()->ImageOf(ID_FILE_OPEN), 1);
+    EXPECT_EQ(Frame().Toolbars().UserToolbars().front()->ImageOf(ID_FILE_OPEN), 1);
     Stop();
     QDir::setCurrent(before);
 }
@@ -241,23 +246,98 @@ TEST_F(ShellTest, DocumentMenuListsAndActivatesDocuments)
 TEST_F(ShellTest, AltDragMovesButtonsWithinAndBetweenToolbars)
 {
     ASSERT_TRUE(Start());
-    QToolBar& standard = *Frame().StandardToolBar();
-    CUserToolbar& user = *Frame().CreateUserToolbar(QStringLiteral("拖放"));
-    const std::vector<UINT> before = Frame().ButtonsOf(standard);
+    QToolBar& standard = *Frame().Toolbars().StandardToolBar();
+    CUserToolbar& user = *Frame().Toolbars().CreateUserToolbar(QStringLiteral("拖放"));
+    const std::vector<UINT> before = Frame().Toolbars().ButtonsOf(standard);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 0, &standard, 3)); // New after Open, Save
-    std::vector<UINT> moved = Frame().ButtonsOf(standard);
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(standard, 0, &standard, 3)); // New after Open, Save
+    std::vector<UINT> moved = Frame().Toolbars().ButtonsOf(standard);
     EXPECT_EQ(moved[0], ID_FILE_OPEN);
     EXPECT_EQ(moved[2], ID_FILE_NEW);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(standard, 2, &user, 0));
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(standard, 2, &user, 0));
     EXPECT_EQ(user.Buttons(), std::vector<UINT>{ID_FILE_NEW});
-    EXPECT_EQ(Frame().ButtonsOf(standard).size(), before.size() - 1);
+    EXPECT_EQ(Frame().Toolbars().ButtonsOf(standard).size(), before.size() - 1);
 
-    EXPECT_TRUE(Frame().MoveToolbarButton(user, 0, nullptr, 0)); // dropped outside
+    EXPECT_TRUE(Frame().Toolbars().MoveToolbarButton(user, 0, nullptr, 0)); // dropped outside
     EXPECT_TRUE(user.Buttons().empty());
-    EXPECT_FALSE(Frame().MoveToolbarButton(user, 0, &standard, 0));
+    EXPECT_FALSE(Frame().Toolbars().MoveToolbarButton(user, 0, &standard, 0));
     // The customise button stays the last item of both bars.
     EXPECT_EQ(standard.widgetForAction(standard.actions().back()), Frame().findChild<QToolButton*>("CustomizeButton"));
     EXPECT_EQ(user.widgetForAction(user.actions().back()), user.CustomizeButton());
+}
+
+// A shortened menu shows in full once the pointer has rested on it, and at once when its title
+// is double-clicked; the delay is an option of the customisation dialog, on at first.
+TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
+{
+    m_bFullMenus = false;
+    ASSERT_TRUE(Start());
+    Frame().show();
+    Run(ID_COMPILE); // used once: 生成 shows 编译 and the expand item, 运行 waits behind it
+    QMenu* build = Frame().MenuBarMenus().back();
+    const auto open = [&] {
+        Frame().menuBar()->setActiveAction(build->menuAction()); // as a click on the title
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), build);
+        ASSERT_FALSE(FindAny(*build, ID_RUN)->isVisible());
+        ASSERT_TRUE(FindAny(*build, ID_COMPILE)->isVisible());
+    };
+    const auto close = [&] {
+        build->hide();
+        QApplication::processEvents();
+    };
+
+    // The pointer on the menu starts the wait; when it is over, the menu shows everything.
+    open();
+    build->setActiveAction(FindAny(*build, ID_COMPILE)); // hovered
+    ASSERT_TRUE(CMenuPersonalizer::ExpandTimer(*build));
+    EXPECT_EQ(CMenuPersonalizer::ExpandTimer(*build)->interval(), CMenuPersonalizer::kExpandDelayMs);
+    Frame().Personalizer().OnExpandDelay(*build);
+    EXPECT_TRUE(FindAny(*build, ID_RUN)->isVisible());
+    close();
+
+    // A double click on the title: the second click reaches the open menu.
+    open();
+    const QPoint title = Frame().menuBar()->mapToGlobal(
+        Frame().menuBar()->actionGeometry(build->menuAction()).center());
+    QMouseEvent second(QEvent::MouseButtonDblClick, build->mapFromGlobal(QPointF(title)), QPointF(title),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(build, &second);
+    EXPECT_TRUE(FindAny(*build, ID_RUN)->isVisible());
+    EXPECT_TRUE(build->isVisible());
+    close();
+
+    // Without the option the pointer may rest as long as it likes.
+    {
+        CCustomizeDialog dialog(Frame());
+        ASSERT_TRUE(dialog.DelayOption()->isChecked());
+        EXPECT_TRUE(dialog.DelayOption()->isEnabled());
+        dialog.DelayOption()->setChecked(false);
+        dialog.FullMenusOption()->setChecked(true);
+        EXPECT_FALSE(dialog.DelayOption()->isEnabled());
+        dialog.FullMenusOption()->setChecked(false);
+    }
+    open();
+    build->setActiveAction(FindAny(*build, ID_COMPILE));
+    EXPECT_FALSE(CMenuPersonalizer::ExpandTimer(*build));
+    close();
+    Stop();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Frame().Personalizer().ExpandsAfterDelay());
+}
+
+// A label's "&" marks its mnemonic only when the label has a buddy; without one it shows.
+TEST_F(ShellTest, CustomizationLabelsShowMnemonicsNotAmpersands)
+{
+    ASSERT_TRUE(Start());
+    CCustomizeDialog dialog(Frame());
+    int marked = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        ++marked;
+        EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+    }
+    EXPECT_EQ(marked, 2);
 }

@@ -4,8 +4,8 @@
 // answered by a script, no splash delay and no modal dialog ever waiting for a user.
 
 #include "app/CBriskApp.h"
-#include "app/CBriskDoc.h"
-#include "build/CChildFrame.h"
+#include "document/CBriskDoc.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "platform/qt/CQtProcessRunner.h"
 #include "platform/qt/CQtProfile.h"
@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -21,6 +24,27 @@
 
 #include <memory>
 #include <string>
+
+// The active document fills the area under the tab bar, without a frame of its own, and
+// there is one tab per document window. (Qt keeps only the active window maximised; the
+// others wait behind it.)
+inline ::testing::AssertionResult TabbedLayoutHolds(CMainFrame& frame)
+{
+    QMdiArea* area = frame.MdiArea();
+    if (area->viewMode() != QMdiArea::TabbedView)
+        return ::testing::AssertionFailure() << "not tabbed";
+    auto* tabs = area->findChild<QTabBar*>();
+    if (!tabs || tabs->count() != area->subWindowList().size())
+        return ::testing::AssertionFailure() << "tabs and windows differ";
+    QMdiSubWindow* active = area->currentSubWindow();
+    if (area->subWindowList().isEmpty())
+        return active ? ::testing::AssertionFailure() << "a window without a document" : ::testing::AssertionSuccess();
+    if (!active || !active->isVisible())
+        return ::testing::AssertionFailure() << "no document shown";
+    if (!active->isMaximized() || active->geometry() != area->viewport()->rect())
+        return ::testing::AssertionFailure() << active->windowTitle().toStdString() << " does not fill the area";
+    return ::testing::AssertionSuccess();
+}
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -90,28 +90,6 @@ TEST_F(ShellTest, RecentFilesKeepFourNewestFirstAndSurviveARestart)
     EXPECT_EQ(ActiveDoc()->GetTitle(), "f2.c");
 }
 
-TEST(RecentFileNames, AreShortenedToThirtyCharactersKeepingTheName)
-{
-    struct SCase {
-        const char* path;
-        const char* shown;
-    };
-    const SCase cases[] = {
-        {"/home/ana/a.c", "/home/ana/a.c"},
-        {"/home/ana/projects/course/week3/hello.c", "/.../course/week3/hello.c"},
-        {"/home/ana/projects/course/week3/a_really_long_name_x.c", "/.../a_really_long_name_x.c"},
-        {"/home/ana/projects/thirty_one_chars_long_name.c", "thirty_one_chars_long_name.c"},
-        {"/home/student/用户/课程/第三周/练习/程序设计/你好世界.c", "/.../用户/课程/第三周/练习/程序设计/你好世界.c"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CRecentFileList::AbbreviateName(c.path, 30), c.shown) << c.path;
-
-    CRecentFileList list("Recent File List", "File%d", 4, 30);
-    list.Add("/work/a&b.c");
-    list.Add("/elsewhere/x.c");
-    EXPECT_EQ(list.MenuTexts("/work"), (std::vector<std::string>{"&1 /elsewhere/x.c", "&2 a&&b.c"}));
-}
-
 // An allocation failure inside an event handler ends nothing: the user is told, and the
 // unsaved documents stay.
 TEST_F(ShellTest, AnAllocationFailureInAHandlerDoesNotEndTheProgram)

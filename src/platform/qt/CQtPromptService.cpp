@@ -1,8 +1,13 @@
 #include "platform/qt/CQtPromptService.h"
 #include "platform/qt/NativePath.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -98,7 +103,10 @@ int CQtPromptService::AnswerOf(const QMessageBox& box, unsigned type)
 
 int CQtPromptService::MessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
-    const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, caption, type, m_parent);
+    // Over a modal dialog that asks (Find, Replace), the box belongs to that dialog.
+    QWidget* parent = QApplication::activeModalWidget();
+    const std::unique_ptr<QMessageBox> box =
+        CreateMessageBox(text, caption, type, parent ? parent : m_parent.data());
     box->exec();
     return AnswerOf(*box, type);
 }
@@ -110,6 +118,24 @@ QString CQtPromptService::DefaultSuffix(std::string_view filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+void CQtPromptService::FitFileDialog(QFileDialog& dialog)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(900, 560);
+    const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    // Size, type and date keep their whole text; the name takes what is left.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 std::optional<std::string> CQtPromptService::ChooseOpenFile(std::string_view title,
                                                             std::string_view filter,
                                                             std::string_view initialDir)
@@ -117,6 +143,7 @@ std::optional<std::string> CQtPromptService::ChooseOpenFile(std::string_view tit
     QFileDialog dialog(m_parent, FromUtf8(title), FromUtf8(initialDir), FromUtf8(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return Chosen(dialog.selectedFiles().front());
@@ -130,6 +157,7 @@ std::optional<std::string> CQtPromptService::ChooseSaveFile(std::string_view tit
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(DefaultSuffix(filter));
+    FitFileDialog(dialog);
     if (!suggestedPath.empty()) {
         const QFileInfo suggested(FromUtf8(suggestedPath));
         if (suggested.isDir()) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QFileDialog;
 class QMessageBox;
 
 // Message boxes and file choosers as Qt dialogs. Buttons and icon follow the MB_* style;
@@ -27,6 +28,8 @@ public:
     // The extension a save dialog appends when the user types none: "c" for "Brisk Files
     // (*.c)"; empty when the filter names no single extension.
     static QString DefaultSuffix(std::string_view filter);
+    // Sizes a file chooser so that its detail view shows name, size, type and date whole.
+    static void FitFileDialog(QFileDialog& dialog);
 
     // The message box MessageBox() runs, ready to exec(); AnswerOf() turns the button the
     // user pressed (or none, when the box was closed) into IDOK, IDYES, ...

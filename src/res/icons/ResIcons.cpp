@@ -1,0 +1,323 @@
+#include "res/icons/ResIcons.h"
+
+#include "res/ResourceIds.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Painter = std::function<void(QPainter&)>;
+
+// Every picture is drawn on a 16 x 16 grid and scaled, so one drawing serves all sizes.
+QPixmap Render(const Painter& paint, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    paint(p);
+    return pm;
+}
+
+QIcon MakeIcon(const Painter& paint)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(Render(paint, size));
+    return icon;
+}
+
+const QColor kInk(60, 60, 70);
+
+void Page(QPainter& p, QRectF r, const QColor& fill = Qt::white)
+{
+    const qreal fold = 3.5;
+    QPainterPath path;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(fill);
+    p.drawPath(path);
+    p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
+    p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
+}
+
+void TextLines(QPainter& p, qreal x, qreal y, qreal w, int n)
+{
+    p.setPen(QPen(QColor(110, 130, 170), 0.8));
+    for (int i = 0; i < n; ++i)
+        p.drawLine(QPointF(x, y + i * 2), QPointF(x + w - (i % 2) * 1.5, y + i * 2));
+}
+
+void DrawNew(QPainter& p)
+{
+    Page(p, {3, 1.5, 10, 13});
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 190, 40));
+    QPainterPath star;
+    const QPointF c(4.5, 4);
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? 1.3 : 3.2;
+        const qreal a = i * 3.14159265 / 5 - 3.14159265 / 2;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        i ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    p.drawPath(star);
+}
+
+void DrawOpen(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 110, 20), 0.8));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(1.5, 3.5, 12, 10));
+    p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    QPainterPath front;
+    front.moveTo(1.5, 13.5);
+    front.lineTo(4, 6.5);
+    front.lineTo(15, 6.5);
+    front.lineTo(13.5, 13.5);
+    front.closeSubpath();
+    p.setBrush(QColor(252, 222, 130));
+    p.drawPath(front);
+}
+
+void DrawSave(QPainter& p)
+{
+    p.setPen(QPen(QColor(30, 50, 110), 0.8));
+    p.setBrush(QColor(60, 100, 190));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1, 1);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4, 1.5, 8, 5.5));
+    p.setBrush(QColor(200, 205, 215));
+    p.drawRect(QRectF(4.5, 9.5, 7, 5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 50, 110));
+    p.drawRect(QRectF(9.5, 2.5, 1.5, 3.5));
+}
+
+void DrawCut(QPainter& p)
+{
+    p.setPen(QPen(QColor(90, 90, 100), 1.1));
+    p.drawLine(QPointF(5, 1.5), QPointF(10.5, 10));
+    p.drawLine(QPointF(11, 1.5), QPointF(5.5, 10));
+    p.setPen(QPen(QColor(200, 40, 40), 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(4.5, 12), 2.3, 2.3);
+    p.drawEllipse(QPointF(11.5, 12), 2.3, 2.3);
+}
+
+void DrawCopy(QPainter& p)
+{
+    Page(p, {1.5, 1.5, 8.5, 10});
+    TextLines(p, 3, 5, 5, 3);
+    Page(p, {6, 4.5, 8.5, 10});
+    TextLines(p, 7.5, 8, 5, 3);
+}
+
+void DrawPaste(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 80, 30), 0.8));
+    p.setBrush(QColor(200, 150, 80));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
+    p.setBrush(QColor(170, 170, 180));
+    p.drawRect(QRectF(4, 1.5, 5, 2.5));
+    Page(p, {6.5, 6, 8, 8.5});
+    TextLines(p, 8, 9, 4.5, 2);
+}
+
+void DrawPrint(QPainter& p)
+{
+    Page(p, {4, 1.5, 8, 5});
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(QColor(180, 185, 195));
+    p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1, 1);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4, 10, 8, 4.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 180, 60));
+    p.drawEllipse(QPointF(12.5, 8), 0.8, 0.8);
+}
+
+void DrawAbout(QPainter& p)
+{
+    p.setPen(QPen(QColor(20, 70, 150), 0.8));
+    p.setBrush(QColor(50, 120, 210));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 4.8), 1.1, 1.1);
+    p.drawRoundedRect(QRectF(7, 7, 2, 5.5), 0.5, 0.5);
+}
+
+void DrawFileView(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 110, 20), 0.8));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(1.5, 2.5, 7, 5));
+    p.setPen(QPen(kInk, 0.8));
+    p.drawLine(QPointF(4, 7.5), QPointF(4, 12.5));
+    p.drawLine(QPointF(4, 12.5), QPointF(7, 12.5));
+    Page(p, {7.5, 9, 6, 6});
+}
+
+void DrawClassView(QPainter& p)
+{
+    p.setPen(QPen(QColor(110, 40, 130), 0.8));
+    p.setBrush(QColor(190, 110, 210));
+    p.drawRect(QRectF(1.5, 1.5, 6, 5));
+    p.setBrush(QColor(110, 170, 230));
+    p.setPen(QPen(QColor(30, 80, 140), 0.8));
+    p.drawRect(QRectF(8.5, 9.5, 6, 5));
+    p.setPen(QPen(kInk, 0.8));
+    p.drawLine(QPointF(4.5, 6.5), QPointF(4.5, 12));
+    p.drawLine(QPointF(4.5, 12), QPointF(8.5, 12));
+}
+
+void DrawOutput(QPainter& p)
+{
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 2.5, 13, 11));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 100, 190));
+    p.drawRect(QRectF(2, 3, 12, 2));
+    TextLines(p, 3.5, 7, 8, 3);
+}
+
+void DrawProperties(QPainter& p)
+{
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = 3.5 + i * 3;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 140, 70));
+        p.drawRect(QRectF(3, y, 2, 2));
+        p.setPen(QPen(QColor(110, 130, 170), 0.8));
+        p.drawLine(QPointF(6.5, y + 1), QPointF(12.5, y + 1));
+    }
+}
+
+} // namespace
+
+QIcon CommandIcon(UINT id)
+{
+    switch (id) {
+    case ID_FILE_NEW: return MakeIcon(DrawNew);
+    case ID_FILE_OPEN: return MakeIcon(DrawOpen);
+    case ID_FILE_SAVE: return MakeIcon(DrawSave);
+    case ID_EDIT_CUT: return MakeIcon(DrawCut);
+    case ID_EDIT_COPY: return MakeIcon(DrawCopy);
+    case ID_EDIT_PASTE: return MakeIcon(DrawPaste);
+    case ID_FILE_PRINT: return MakeIcon(DrawPrint);
+    case ID_APP_ABOUT: return MakeIcon(DrawAbout);
+    default: return {};
+    }
+}
+
+QIcon PaneIcon(UINT iconId)
+{
+    switch (iconId) {
+    case IDI_FILE_VIEW: case IDI_FILE_VIEW_HC: return MakeIcon(DrawFileView);
+    case IDI_CLASS_VIEW: case IDI_CLASS_VIEW_HC: return MakeIcon(DrawClassView);
+    case IDI_OUTPUT_WND: case IDI_OUTPUT_WND_HC: return MakeIcon(DrawOutput);
+    case IDI_PROPERTIES_WND: case IDI_PROPERTIES_WND_HC: return MakeIcon(DrawProperties);
+    default: return {};
+    }
+}
+
+QPixmap AppIconPixmap(int size)
+{
+    return Render(
+        [](QPainter& p) {
+            // A mountain lake: the tarn the program is named after, under a "C".
+            QLinearGradient sky(0, 0, 0, 16);
+            sky.setColorAt(0, QColor(40, 90, 170));
+            sky.setColorAt(1, QColor(20, 50, 110));
+            p.setPen(Qt::NoPen);
+            p.setBrush(sky);
+            p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+            p.setBrush(QColor(230, 240, 250));
+            QPainterPath hills;
+            hills.moveTo(1, 12);
+            hills.lineTo(5.5, 6.5);
+            hills.lineTo(8, 9);
+            hills.lineTo(11, 5);
+            hills.lineTo(15, 12);
+            hills.closeSubpath();
+            p.drawPath(hills);
+            p.setBrush(QColor(90, 190, 220));
+            p.drawEllipse(QRectF(3, 11, 10, 3.5));
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setBold(true);
+            f.setPixelSize(7);
+            p.setFont(f);
+            p.setPen(QColor(255, 210, 70));
+            p.drawText(QRectF(1, 0.5, 14, 7), Qt::AlignCenter, QStringLiteral("C"));
+        },
+        size);
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addPixmap(AppIconPixmap(size));
+    return icon;
+}
+
+QPixmap SplashPicture(int width, int height)
+{
+    QPixmap pm(width, height);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, height);
+    bg.setColorAt(0, QColor(26, 64, 128));
+    bg.setColorAt(0.65, QColor(44, 110, 170));
+    bg.setColorAt(1, QColor(120, 190, 220));
+    p.fillRect(pm.rect(), bg);
+
+    // Mountains round the lake, then the water.
+    QPainterPath hills;
+    hills.moveTo(0, height * 0.78);
+    hills.lineTo(width * 0.22, height * 0.42);
+    hills.lineTo(width * 0.36, height * 0.6);
+    hills.lineTo(width * 0.55, height * 0.3);
+    hills.lineTo(width * 0.8, height * 0.62);
+    hills.lineTo(width, height * 0.5);
+    hills.lineTo(width, height);
+    hills.lineTo(0, height);
+    hills.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 238, 246, 220));
+    p.drawPath(hills);
+    p.setBrush(QColor(60, 150, 200));
+    p.drawEllipse(QRectF(width * 0.1, height * 0.74, width * 0.8, height * 0.3));
+
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setPixelSize(height / 5);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, height * 0.06, width, height * 0.25), Qt::AlignCenter,
+               QStringLiteral("Tarn C"));
+    QFont sub(QStringLiteral("Noto Sans CJK SC"));
+    sub.setPixelSize(height / 14);
+    p.setFont(sub);
+    p.setPen(QColor(255, 230, 150));
+    p.drawText(QRectF(0, height * 0.3, width, height * 0.1), Qt::AlignCenter,
+               QStringLiteral("编写、编译、运行你的 C 程序"));
+    return pm;
+}

@@ -1,0 +1,6 @@
+int main(void)
+{
+    char s[10];
+    s = "abc";
+    return 0;
+}

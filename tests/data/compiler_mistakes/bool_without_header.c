@@ -1,0 +1,5 @@
+int main(void)
+{
+    bool ok = true;
+    return ok;
+}

@@ -1,0 +1,6 @@
+#include <stdio.h>
+int main(void)
+{
+    printf(“hi”);
+    return 0;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    continue;
+    return 0;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    goto done;
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "inc/bad.h"
+int main(void)
+{
+    return 0;
+}

@@ -1,0 +1,7 @@
+int main(void)
+{
+    int *p;
+    double d;
+    p = &d;
+    return 0;
+}

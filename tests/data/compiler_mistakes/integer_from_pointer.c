@@ -1,0 +1,7 @@
+int main(void)
+{
+    int n;
+    int a[3];
+    n = a;
+    return n;
+}

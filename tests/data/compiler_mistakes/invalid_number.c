@@ -1,0 +1,5 @@
+int main(void)
+{
+    int n = 1x2;
+    return n;
+}

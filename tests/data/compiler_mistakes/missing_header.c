@@ -1,0 +1,5 @@
+#include <stdio.hh>
+int main(void)
+{
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "mylib.h"
+int main(void)
+{
+    return 0;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    printf("hi")
+    return 0;
+}

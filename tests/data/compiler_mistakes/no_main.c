@@ -1,0 +1,5 @@
+#include <stdio.h>
+int mian(void)
+{
+    return 0;
+}

@@ -1,0 +1,6 @@
+int main(void)
+{
+    int *p;
+    p = 5;
+    return 0;
+}

@@ -1,0 +1,6 @@
+int main(void)
+{
+    const int n = 3;
+    n = 4;
+    return n;
+}

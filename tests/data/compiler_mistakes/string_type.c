@@ -1,0 +1,5 @@
+int main(void)
+{
+    string s = "abc";
+    return 0;
+}

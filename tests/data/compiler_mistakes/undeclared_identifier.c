@@ -1,0 +1,5 @@
+int main(void)
+{
+    count = 3;
+    return 0;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    integer n = 5;
+    return n;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    /* comment
+    return 0;
+}

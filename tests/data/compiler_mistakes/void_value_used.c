@@ -1,0 +1,6 @@
+void f(void) { }
+int main(void)
+{
+    int n = f();
+    return n;
+}

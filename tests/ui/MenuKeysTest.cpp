@@ -1,0 +1,109 @@
+// Keys and menus in a shown main window: the focus, the pop-up menu keys, leaving the menu
+// bar and closing document windows, driven by key events sent where the system would send them.
+#include "ShellFixture.h"
+
+#include "editor/CCrystalTextView.h"
+#include "frame/CContextMenuManager.h"
+#include "host/CTextViewWidget.h"
+#include "res/ResourceIds.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+namespace {
+
+class MenuKeysTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        Frame().show();
+        Frame().activateWindow();
+        QApplication::processEvents();
+        Host()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Host());
+    }
+    CChildFrame* Child() { return dynamic_cast<CChildFrame*>(Frame().ActiveChild()); }
+    CTextViewWidget* Host() { return Child()->ViewHost(); }
+    CCrystalTextView* View() { return Child()->View(); }
+    // A key press where the system delivers it: the open pop-up, else the focused widget.
+    static void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    }
+    QMenu* MenuBarMenu(int index) { return Frame().MenuBarMenus().at(std::size_t(index)); }
+};
+
+} // namespace
+
+TEST_F(MenuKeysTest, ShiftF10OpensTheEditMenuAtTheCaret)
+{
+    QStringList shown;
+    QPoint at;
+    m_app->GetContextMenuManager().SetPresenter([&](QMenu& menu, QPoint pt) {
+        shown << menu.title();
+        at = pt;
+    });
+    Press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(shown, QStringList{"编辑"});
+    EXPECT_TRUE(Host()->rect().contains(Host()->mapFromGlobal(at)));
+    Press(Qt::Key_F10);
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(MenuKeysTest, OpenMenusLeaveTheSelectionShown)
+{
+    Edit(*ActiveDoc(), "int a;");
+    Run(ID_EDIT_SELECT_ALL);
+    for (QMenu* menu : {MenuBarMenu(1), static_cast<QMenu*>(nullptr)}) {
+        std::unique_ptr<QMenu> popup;
+        if (!menu) { // the editor's own pop-up
+            popup = m_app->GetContextMenuManager().CreatePopupMenu(IDR_POPUP_EDIT, *View());
+            menu = popup.get();
+        }
+        SCOPED_TRACE(menu->title().toStdString());
+        menu->popup(Frame().mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        EXPECT_TRUE(View()->HasFocus());
+        menu->hide();
+        QApplication::processEvents();
+        EXPECT_TRUE(View()->HasFocus());
+    }
+}
+
+TEST_F(MenuKeysTest, OneEscGivesTheKeysBackToTheEditor)
+{
+    Frame().menuBar()->setActiveAction(MenuBarMenu(0)->menuAction()); // as a click on 文件
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), MenuBarMenu(0));
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+    Press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "x");
+}
+
+TEST_F(MenuKeysTest, CtrlF4ClosesTheActiveDocumentWindow)
+{
+    Run(ID_FILE_NEW);
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+    // On X the toolkit closes a document window with Ctrl+W only; this platform's key scheme
+    // adds Ctrl+F4, which is taken away here so that the test sees what X users get.
+    for (QAction* action : Frame().ActiveChild()->systemMenu()->actions())
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+            action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+    Press(Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+}
