@@ -128,7 +128,7 @@ bool CCrystalTextBuffer::ReplaceSpans(CBufferView* pSource, const std::vector<CP
         m_bGroupOpen = true;
         m_bNextStartsGroup = true;
     }
-    RecordEdit(false, starts.front(), ptEnd, std::move(packed), nAction);
+    RecordEdit(false, starts.front(), ptEnd, std::move(packed), nullptr, nAction);
     m_history.back().dwRecordFlags |= REC_REPLACED;
     if (bOpened)
         CloseGroup(pSource);

@@ -56,7 +56,7 @@ TEST_F(ShellTest, ButtonMenusOpenTwice)
     ASSERT_TRUE(Start());
     Run(ID_FILE_NEW);
     QMenu* documents = Frame().DocumentMenuButton()->menu();
-    auto* customize = Frame().StandardToolBar()->findChild<QToolButton*>(QStringLiteral("CustomizeButton"));
+    auto* customize = Frame().Toolbars().StandardToolBar()->findChild<QToolButton*>(QStringLiteral("CustomizeButton"));
     ASSERT_TRUE(customize);
     QMenu* quick = customize->menu();
     for (int round = 0; round < 2; ++round) {
