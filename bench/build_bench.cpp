@@ -36,6 +36,8 @@ struct NullOutput : CBuildOutput {
     void ClearCompileList() override { items = 0; }
     void AddCompileLine(std::string_view) override { ++items; }
     void AddRunLine(std::string_view) override { ++items; }
+    void ShowCompileList() override {}
+    void ShowRunList() override {}
 };
 
 struct NoPrompts : CPromptService {
