@@ -18,6 +18,7 @@
 #include "platform/CDocument.h"
 #include "res/icons/ResIcons.h"
 #include "res/ResAccelerators.h"
+#include "res/ResCommands.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 #include "res/ResStrings.h"
@@ -58,14 +59,6 @@ const char* const kMruItem = "tarnMruItem";
 const char* const kBarsMenu = "tarnBarsMenu";
 const char* const kWindowMenu = "tarnWindowMenu";
 const char* const kWindowItem = "tarnWindowItem";
-
-// Shown first in every menu; the rest waits behind the expand item until used.
-const std::vector<UINT> kBasicCommands = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, ID_APP_EXIT, ID_EDIT_CUT, ID_EDIT_PASTE,
-    ID_EDIT_UNDO, ID_APP_ABOUT, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR, ID_VIEW_APPLOOK_OFF_2003,
-    ID_VIEW_APPLOOK_VS_2005, ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_SILVER,
-    ID_VIEW_APPLOOK_OFF_2007_BLACK, ID_VIEW_APPLOOK_OFF_2007_AQUA, ID_VIEW_APPLOOK_WINDOWS_7,
-    146, 147, 148, 145};
 
 struct SPaneCommand {
     UINT id;
@@ -181,7 +174,7 @@ bool CMainFrame::LoadFrame()
 
     BuildMenus();
     m_toolbars.Create();
-    m_personalizer.SetBasicCommands(kBasicCommands);
+    m_personalizer.SetBasicCommands(BasicCommands());
     BuildStatusBar();
     CreateDockingPanes();
     ApplyLook(m_app.m_nLookId);

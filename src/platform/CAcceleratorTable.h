@@ -29,6 +29,7 @@ public:
         return std::nullopt;
     }
     const std::vector<SAccel>& Entries() const { return m_entries; }
+    void Add(const SAccel& entry) { m_entries.push_back(entry); }
 
 private:
     std::vector<SAccel> m_entries;

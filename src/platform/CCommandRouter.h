@@ -28,6 +28,16 @@ public:
         ui.Enable(false);
     }
 
+    // True when some target has a handler or an update rule for the command.
+    bool Handles(UINT id) const
+    {
+        CCmdUI ui(id);
+        for (CCmdTarget* t : m_targets)
+            if (t && t->OnUpdateCommand(ui))
+                return true;
+        return false;
+    }
+
 private:
     std::vector<CCmdTarget*> m_targets;
 };

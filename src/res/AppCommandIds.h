@@ -11,6 +11,16 @@ constexpr UINT ID_VIEW_CUSTOMIZE = 126;
 constexpr UINT ID_WINDOW_MANAGER = 131;
 constexpr UINT ID_VIEW_FILEVIEW = 133;
 constexpr UINT ID_VIEW_CLASSVIEW = 134;
+// The file view's context menu.
+constexpr UINT ID_FILEVIEW_PROPERTIES = 135;
+constexpr UINT ID_FILEVIEW_OPEN = 136;
+constexpr UINT ID_FILEVIEW_OPEN_WITH = 137;
+constexpr UINT ID_FILEVIEW_COMPILE = 138;
+// The class view's sort modes.
+constexpr UINT ID_SORT_GROUP_BY_TYPE = 145;
+constexpr UINT ID_SORT_ALPHABETIC = 146;
+constexpr UINT ID_SORT_BY_TYPE = 147;
+constexpr UINT ID_SORT_BY_ACCESS = 148;
 constexpr UINT ID_VIEW_OUTPUTWND = 149;
 constexpr UINT ID_VIEW_PROPERTIESWND = 150;
 constexpr UINT ID_VIEW_APPLOOK_WIN_2000 = 205;

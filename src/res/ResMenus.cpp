@@ -1,103 +1,94 @@
 #include "res/ResMenus.h"
 
+#include "res/ResCommands.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
-SMenuItem Cmd(UINT id, std::string_view text) { return {id, text, {}, false}; }
+// A command with its text and key label from the command table.
+SMenuItem Cmd(UINT id)
+{
+    const SCommand* command = FindCommand(id);
+    return {id, command ? CommandMenuText(*command) : std::string(), {}, false};
+}
+// A command with a text of this menu's own.
+SMenuItem Cmd(UINT id, std::string_view text) { return {id, std::string(text), {}, false}; }
 SMenuItem Sep() { return {}; }
 SMenuItem Popup(std::string_view text, std::vector<SMenuItem> items)
 {
-    return {0, text, std::move(items), false};
+    return {0, std::string(text), std::move(items), false};
 }
 
 SMenuItem RecentFiles()
 {
     // Stands in for the recently-used list; shown grayed while that list is empty.
-    return {ID_FILE_MRU_FILE1, "最近的文件", {}, true};
+    SMenuItem item = Cmd(ID_FILE_MRU_FILE1);
+    item.bGrayed = true;
+    return item;
 }
 
 SMenuItem ViewMenu()
 {
     return Popup("视图(&V)",
-                 {Popup("工具栏和停靠窗口(&T)", {Cmd(ID_VIEW_TOOLBAR, "<占位符>")}),
-                  Cmd(ID_VIEW_STATUS_BAR, "状态栏(&S)"),
+                 {Popup("工具栏和停靠窗口(&T)", {Cmd(ID_VIEW_TOOLBAR)}), Cmd(ID_VIEW_STATUS_BAR),
                   Popup("应用程序外观(&A)",
-                        {Cmd(ID_VIEW_APPLOOK_WIN_2000, "Windows 2000(&2)"),
-                         Cmd(ID_VIEW_APPLOOK_OFF_XP, "Office XP(&X)"),
-                         Cmd(ID_VIEW_APPLOOK_WIN_XP, "Windows XP(&W)"),
-                         Cmd(ID_VIEW_APPLOOK_OFF_2003, "Office 2003(&3)"),
-                         Cmd(ID_VIEW_APPLOOK_VS_2005, "Visual Studio 200&5"),
-                         Cmd(ID_VIEW_APPLOOK_VS_2008, "Visual Studio 200&8"),
+                        {Cmd(ID_VIEW_APPLOOK_WIN_2000), Cmd(ID_VIEW_APPLOOK_OFF_XP),
+                         Cmd(ID_VIEW_APPLOOK_WIN_XP), Cmd(ID_VIEW_APPLOOK_OFF_2003),
+                         Cmd(ID_VIEW_APPLOOK_VS_2005), Cmd(ID_VIEW_APPLOOK_VS_2008),
                          Popup("Office 2007(&7)",
-                               {Cmd(ID_VIEW_APPLOOK_OFF_2007_BLUE, "蓝色样式(&B)"),
-                                Cmd(ID_VIEW_APPLOOK_OFF_2007_BLACK, "黑色样式(&L)"),
-                                Cmd(ID_VIEW_APPLOOK_OFF_2007_SILVER, "银色样式(&S)"),
-                                Cmd(ID_VIEW_APPLOOK_OFF_2007_AQUA, "水绿色样式(&A)")})})});
+                               {Cmd(ID_VIEW_APPLOOK_OFF_2007_BLUE), Cmd(ID_VIEW_APPLOOK_OFF_2007_BLACK),
+                                Cmd(ID_VIEW_APPLOOK_OFF_2007_SILVER),
+                                Cmd(ID_VIEW_APPLOOK_OFF_2007_AQUA)})})});
 }
 
-SMenuItem HelpMenu() { return Popup("帮助(&H)", {Cmd(ID_APP_ABOUT, "关于 Tarn C(&A)...")}); }
+SMenuItem HelpMenu() { return Popup("帮助(&H)", {Cmd(ID_APP_ABOUT)}); }
 
 std::vector<SMenuItem> MainMenu()
 {
-    return {Popup("文件(&F)",
-                  {Cmd(ID_FILE_NEW, "新建(&N)\tCtrl+N"), Cmd(ID_FILE_OPEN, "打开(&O)...\tCtrl+O"),
-                   Cmd(ID_FILE_CLOSE, "关闭(&C)"), Sep(),
-                   Cmd(ID_FILE_PRINT_SETUP, "打印设置(&R)..."), Sep(), RecentFiles(), Sep(),
-                   Cmd(ID_APP_EXIT, "退出(&X)")}),
+    return {Popup("文件(&F)", {Cmd(ID_FILE_NEW), Cmd(ID_FILE_OPEN), Cmd(ID_FILE_CLOSE), Sep(),
+                               Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
             ViewMenu(), HelpMenu()};
 }
 
 std::vector<SMenuItem> DocumentMenu()
 {
     return {Popup("文件(&F)",
-                  {Cmd(ID_FILE_NEW, "新建(&N)\tCtrl+N"), Cmd(ID_FILE_OPEN, "打开(&O)...\tCtrl+O"),
-                   Cmd(ID_FILE_CLOSE, "关闭(&C)"), Cmd(ID_FILE_SAVE, "保存(&S)\tCtrl+S"),
-                   Cmd(ID_FILE_SAVE_AS, "另存为(&A)..."), Sep(),
-                   Cmd(ID_FILE_PRINT, "打印(&P)...\tCtrl+P"),
-                   Cmd(ID_FILE_PRINT_PREVIEW, "打印预览(&V)"),
-                   Cmd(ID_FILE_PRINT_SETUP, "打印设置(&R)..."), Sep(), RecentFiles(), Sep(),
-                   Cmd(ID_APP_EXIT, "退出(&X)")}),
+                  {Cmd(ID_FILE_NEW), Cmd(ID_FILE_OPEN), Cmd(ID_FILE_CLOSE), Cmd(ID_FILE_SAVE),
+                   Cmd(ID_FILE_SAVE_AS), Sep(), Cmd(ID_FILE_PRINT), Cmd(ID_FILE_PRINT_PREVIEW),
+                   Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
             Popup("编辑(&E)",
-                  {Cmd(ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"), Sep(),
-                   Cmd(ID_EDIT_CUT, "剪切(&T)\tCtrl+X"), Cmd(ID_EDIT_COPY, "复制(&C)\tCtrl+C"),
-                   Cmd(ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"),
-                   Cmd(ID_EDIT_SELECT_ALL, "全选(&L)\tCtrl+A"), Sep(),
-                   Cmd(ID_EDIT_FIND, "查找(&F)...\tCtrl+F"),
-                   Cmd(ID_EDIT_REPEAT, "查找下一个(&I)\tF3"),
-                   Cmd(ID_EDIT_REPLACE, "替换(&E)\tCtrl+H")}),
+                  {Cmd(ID_EDIT_UNDO), Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE),
+                   Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_EDIT_FIND), Cmd(ID_EDIT_REPEAT),
+                   Cmd(ID_EDIT_REPLACE)}),
             ViewMenu(),
-            Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW, "新建窗口(&N)")}),
+            Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW)}),
             HelpMenu(),
-            Popup("生成(&B)", {Cmd(ID_COMPILE, "编译(&U)\tF5"), Cmd(ID_RUN, "运行(&R)\tF6")})};
+            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN)})};
 }
 
 std::vector<SMenuItem> EditPopup()
 {
-    return {Popup("编辑", {Cmd(ID_EDIT_CUT, "剪切(&T)\tCtrl+X"),
-                           Cmd(ID_EDIT_COPY, "复制(&C)\tCtrl+C"),
-                           Cmd(ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"), Sep(),
-                           Cmd(ID_EDIT_SELECT_ALL, "全选(&L)\tCtrl+A")})};
+    return {Popup("编辑", {Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE), Sep(),
+                           Cmd(ID_EDIT_SELECT_ALL)})};
 }
 
 std::vector<SMenuItem> SortPopup()
 {
-    return {Popup("排序", {Cmd(146, "按字母顺序排序(&S)"), Cmd(147, "按类型排序(&T)"),
-                           Cmd(148, "按访问排序(&E)"), Cmd(145, "按类型分组(&Y)")})};
+    return {Popup("排序", {Cmd(ID_SORT_ALPHABETIC), Cmd(ID_SORT_BY_TYPE), Cmd(ID_SORT_BY_ACCESS),
+                           Cmd(ID_SORT_GROUP_BY_TYPE)})};
 }
 
 std::vector<SMenuItem> ExplorerPopup()
 {
     return {Popup("资源管理器",
-                  {Cmd(136, "打开(&O)"), Cmd(137, "打开方式(&W)...."), Sep(),
-                   Cmd(138, "编译(&C)"), Sep(), Cmd(ID_EDIT_CUT, "剪切(&T)\tCtrl+X"),
-                   Cmd(ID_EDIT_COPY, "复制(&C)\tCtrl+C"), Cmd(ID_EDIT_CLEAR, "移除(&R)"), Sep(),
-                   Cmd(135, "属性(&P)...")})};
+                  {Cmd(ID_FILEVIEW_OPEN), Cmd(ID_FILEVIEW_OPEN_WITH), Sep(), Cmd(ID_FILEVIEW_COMPILE),
+                   Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_CLEAR, "移除(&R)"), Sep(),
+                   Cmd(ID_FILEVIEW_PROPERTIES)})};
 }
 
 std::vector<SMenuItem> OutputPopup()
 {
-    return {Popup("弹出项", {Cmd(ID_EDIT_COPY, "复制(&C)"), Cmd(ID_EDIT_CLEAR, "清除(&C)"), Sep(),
+    return {Popup("弹出项", {Cmd(ID_EDIT_COPY, "复制(&C)"), Cmd(ID_EDIT_CLEAR), Sep(),
                              Cmd(ID_VIEW_OUTPUTWND, "隐藏(&H)")})};
 }
 

@@ -2,14 +2,15 @@
 
 #include "platform/CommandIds.h"
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 // One entry of a menu resource: a command, a pop-up holding further entries, or a separator.
-// Texts are UTF-8 with "&" before the mnemonic and "\t" before the key label.
+// Texts are UTF-8 with "&" before the mnemonic and "\t" before the key label; a command's
+// text comes from its row in the command table (ResCommands.h) unless the menu gives its own.
 struct SMenuItem {
     UINT nID = 0;
-    std::string_view text;
+    std::string text;
     std::vector<SMenuItem> popup;
     bool bGrayed = false;
 

@@ -9,6 +9,7 @@
 #include "frame/CPropertiesWnd.h"
 #include "frame/CWindowsDialog.h"
 #include "platform/VirtualKeys.h"
+#include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+
+#include <set>
 
 namespace {
 
@@ -45,20 +48,39 @@ QStringList MenuBarLines(const CMainFrame& frame)
     return lines;
 }
 
-const QStringList kFileMenu128 = {
-    "文件(&F)/新建(&N)\tCtrl+N=57600", "文件(&F)/打开(&O)...\tCtrl+O=57601", "文件(&F)/关闭(&C)=57602",
-    "文件(&F)/-", "文件(&F)/打印设置(&R)...=57606", "文件(&F)/-", "文件(&F)/最近的文件=57616",
-    "文件(&F)/-", "文件(&F)/退出(&X)=57665"};
-const QStringList kViewMenu = {
-    "视图(&V)/工具栏和停靠窗口(&T)/<占位符>=59392", "视图(&V)/状态栏(&S)=59393",
-    "视图(&V)/应用程序外观(&A)/Windows 2000(&2)=205", "视图(&V)/应用程序外观(&A)/Office XP(&X)=206",
-    "视图(&V)/应用程序外观(&A)/Windows XP(&W)=207", "视图(&V)/应用程序外观(&A)/Office 2003(&3)=208",
-    "视图(&V)/应用程序外观(&A)/Visual Studio 200&5=209", "视图(&V)/应用程序外观(&A)/Visual Studio 200&8=210",
-    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/蓝色样式(&B)=215",
-    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/黑色样式(&L)=216",
-    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/银色样式(&S)=217",
-    "视图(&V)/应用程序外观(&A)/Office 2007(&7)/水绿色样式(&A)=218"};
-const QStringList kHelpMenu = {"帮助(&H)/关于 Tarn C(&A)...=57664"};
+// The same lines for a menu resource: what the built menus must show before they open.
+void FlattenResource(const std::vector<SMenuItem>& items, const QString& path, QStringList& out)
+{
+    for (const SMenuItem& item : items) {
+        if (item.IsSeparator())
+            out << path + QStringLiteral("-");
+        else if (item.IsPopup())
+            FlattenResource(item.popup, path + CMenuBuilder::ToQString(item.text) + QStringLiteral("/"), out);
+        else
+            out << path + CMenuBuilder::ToQString(item.text) + QStringLiteral("=") + QString::number(item.nID);
+    }
+}
+
+QStringList ResourceLines(UINT menu)
+{
+    QStringList lines;
+    FlattenResource(ResMenu(menu), {}, lines);
+    return lines;
+}
+
+std::vector<UINT> CommandsOf(const std::vector<SMenuItem>& items)
+{
+    std::vector<UINT> ids;
+    for (const SMenuItem& item : items) {
+        if (item.IsPopup()) {
+            const auto inner = CommandsOf(item.popup);
+            ids.insert(ids.end(), inner.begin(), inner.end());
+        } else if (!item.IsSeparator()) {
+            ids.push_back(item.nID);
+        }
+    }
+    return ids;
+}
 
 QAction* FindAction(QMenu& menu, UINT id)
 {
@@ -92,26 +114,33 @@ QMenu* TopMenu(const CMainFrame& frame, const QString& title)
 
 } // namespace
 
-TEST_F(ShellTest, MenuBarsCarryEveryTextAndIdWithAndWithoutADocument)
+TEST_F(ShellTest, MenusShowTheirResourcesAndEveryCommandInThemIsHandled)
 {
     ASSERT_TRUE(Start());
-    const QStringList withDocument =
-        QStringList{"文件(&F)/新建(&N)\tCtrl+N=57600", "文件(&F)/打开(&O)...\tCtrl+O=57601",
-                    "文件(&F)/关闭(&C)=57602", "文件(&F)/保存(&S)\tCtrl+S=57603",
-                    "文件(&F)/另存为(&A)...=57604", "文件(&F)/-", "文件(&F)/打印(&P)...\tCtrl+P=57607",
-                    "文件(&F)/打印预览(&V)=57609", "文件(&F)/打印设置(&R)...=57606", "文件(&F)/-",
-                    "文件(&F)/最近的文件=57616", "文件(&F)/-", "文件(&F)/退出(&X)=57665",
-                    "编辑(&E)/撤消(&U)\tCtrl+Z=57643", "编辑(&E)/-", "编辑(&E)/剪切(&T)\tCtrl+X=57635",
-                    "编辑(&E)/复制(&C)\tCtrl+C=57634", "编辑(&E)/粘贴(&P)\tCtrl+V=57637",
-                    "编辑(&E)/全选(&L)\tCtrl+A=57642", "编辑(&E)/-", "编辑(&E)/查找(&F)...\tCtrl+F=57636",
-                    "编辑(&E)/查找下一个(&I)\tF3=57640", "编辑(&E)/替换(&E)\tCtrl+H=57641"} +
-        kViewMenu + QStringList{"窗口(&W)/新建窗口(&N)=57648"} + kHelpMenu +
-        QStringList{"生成(&B)/编译(&U)\tF5=32773", "生成(&B)/运行(&R)\tF6=32772"};
-    EXPECT_EQ(MenuBarLines(Frame()), withDocument);
+    EXPECT_EQ(MenuBarLines(Frame()), ResourceLines(IDR_BriskTYPE));
+    // With a document open every target is there: each command of either menu bar finds a
+    // handler or an update rule (without a document, the document's commands are disabled).
+    // Printing is not there yet: its two commands show disabled until it is, and leave this
+    // list then.
+    const std::set<UINT> notYetHandled = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+    for (UINT menu : {IDR_BriskTYPE, IDR_MAINFRAME})
+        for (UINT id : CommandsOf(ResMenu(menu)))
+            EXPECT_EQ(Frame().MakeRouter().Handles(id), !notYetHandled.count(id)) << menu << ": " << id;
+    // The editor's pop-up menu goes to its view alone, the output lists' to the list.
+    const struct {
+        UINT menu;
+        CCmdTarget* target;
+    } popups[] = {{IDR_POPUP_EDIT, Frame().ActiveChild()->GetActiveView()},
+                  {IDR_OUTPUT_POPUP, Frame().OutputPane().CompileList()}};
+    for (const auto& popup : popups)
+        for (UINT id : CommandsOf(ResMenu(popup.menu))) {
+            CCmdUI ui(id, true);
+            EXPECT_TRUE(popup.target->OnUpdateCommand(ui)) << popup.menu << ": " << id;
+        }
 
     Run(ID_FILE_CLOSE);
     Settle();
-    EXPECT_EQ(MenuBarLines(Frame()), kFileMenu128 + kViewMenu + kHelpMenu);
+    EXPECT_EQ(MenuBarLines(Frame()), ResourceLines(IDR_MAINFRAME));
 }
 
 TEST_F(ShellTest, OpenedMenusFillInRecentFilesToolbarsAndWindows)
