@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         CBriskApp app(profile, prompts, runner);
         SStartupOptions options;
         options.splashDelayMs = 0;
-        if (!app.InitInstance({}, options))
+        if (!app.InitInstance(QStringList(), options))
             return 1;
         QApplication::processEvents();
         best = best < 0 ? app.StartupMs() : std::min(best, app.StartupMs());
