@@ -25,7 +25,8 @@ QString TenThousandLines()
     };
     QString text;
     for (int i = 0; i < 10000; ++i)
-        text += QString::fromUtf8(kinds[i % 7]).arg(i + 1) + QLatin1Char('\n');
+        text += QString::fromUtf8(kinds[i % 7]).replace(QStringLiteral("%1"), QString::number(i + 1)) +
+                QLatin1Char('\n');
     return text;
 }
 
