@@ -45,12 +45,21 @@ std::string CCompileListLinks::Resolve(const std::string& file) const
     return path.lexically_normal().string();
 }
 
+void CCompileListLinks::Refresh()
+{
+    if (m_compileSeen == m_build.CompileCount())
+        return;
+    m_compileSeen = m_build.CompileCount();
+    m_compiledPath = fs::path(m_build.CompiledSource()).lexically_normal().string();
+    m_sourceLines.clear();
+    m_bSourceRead = false;
+}
+
 std::string_view CCompileListLinks::CompiledLine(int line)
 {
-    if (m_sourceLinesOf != m_build.CompileCount()) {
-        m_sourceLinesOf = m_build.CompileCount();
-        m_sourceLines.clear();
-        std::ifstream in(m_build.CompiledSource(), std::ios::binary);
+    if (!m_bSourceRead) {
+        m_bSourceRead = true;
+        std::ifstream in(m_compiledPath, std::ios::binary);
         for (std::string text; std::getline(in, text);)
             m_sourceLines.push_back(std::move(text));
     }
@@ -70,7 +79,8 @@ SOutputLineNote CCompileListLinks::Annotate(const QString& text)
     if (message.HasLocation()) {
         note.file = FromUtf8(message.file);
         note.line = message.line;
-        if (Resolve(message.file) == fs::path(m_build.CompiledSource()).lexically_normal().string())
+        Refresh();
+        if (Resolve(message.file) == m_compiledPath)
             sourceLine = CompiledLine(message.line);
     }
     note.explanation = FromUtf8(ExplainCompilerMessage(message, sourceLine));

@@ -22,11 +22,15 @@ public:
     std::string Resolve(const std::string& file) const;
 
 private:
+    // Forgets what was read of an earlier Compile.
+    void Refresh();
     std::string_view CompiledLine(int line);
 
     CBriskApp& m_app;
     const CBuildCommands& m_build;
     // The compiled file as saved, read once per Compile when a message needs a line of it.
+    int m_compileSeen = -1; // the CompileCount the members below belong to
+    std::string m_compiledPath;
     std::vector<std::string> m_sourceLines;
-    int m_sourceLinesOf = -1; // the CompileCount they were read for
+    bool m_bSourceRead = false;
 };

@@ -87,12 +87,7 @@ bool CCrystalEditView::EraseSelection(int nAction)
     const CPoint ptStart = m_ptOrderedSelStart;
     const CPoint ptEnd = m_ptOrderedSelEnd;
     // Caret and selection go first, so the deletion's context leaves them where they are.
-    m_ptSelPivot = ptStart;
-    SelectRange(ptStart, ptStart);
-    m_ptCaret = ptStart;
-    m_nWantedColumn = ColumnOfChar(ptStart.y, ptStart.x);
-    RefreshCaret();
-    ScrollIntoView(ptStart);
+    MoveCaretTo(ptStart);
     m_pBuffer->EditDelete(this, ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, nAction);
     return true;
 }

@@ -82,9 +82,7 @@ bool CCrystalEditView::ReplaceSelection(std::string_view text, int nDeleteAction
 
     m_ptSelPivot = ptNewEnd;
     SelectRange(ptStart, ptNewEnd);
-    m_ptCaret = ptNewEnd;
-    m_nWantedColumn = ColumnOfChar(ptNewEnd.y, ptNewEnd.x);
-    RefreshCaret();
+    PlaceCaret(ptNewEnd);
     ScrollIntoView(ptNewEnd);
     return true;
 }

@@ -1,8 +1,5 @@
 #include "EditViewTestSupport.h"
 
-#include <cstdio>
-#include <fstream>
-
 // ---------------------------------------------------------------------------------------
 // Tab and Shift+Tab over blocks of lines
 
@@ -236,17 +233,7 @@ TEST_F(EditViewTest, Paste)
 // or copied and pasted within the program. Text from elsewhere breaks at every CR.
 TEST_F(EditViewTest, CutAndPasteKeepLinesHoldingCrBytes)
 {
-    const std::string path = ::testing::TempDir() + "tarn-cr-lines.c";
-    {
-        std::ofstream(path, std::ios::binary) << "int a;\nab\r\nint c;\n";
-    }
-    ASSERT_TRUE(buf.LoadTextFile(path));
-    std::remove(path.c_str());
-    view.pTestBuffer = &buf;
-    view.SetClipboard(&clip);
-    view.OnCreate(&wnd);
-    view.OnInitialUpdate();
-    view.OnSetFocus();
+    OpenFile("int a;\nab\r\nint c;\n");
     const std::string original = "int a;\nab\r\nint c;\n";
 
     Select(CPoint(0, 1), CPoint(0, 3));

@@ -6,6 +6,8 @@
 
 #include "editor/CCrystalEditView.h"
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,22 @@ protected:
     CDragWindow wnd;
     FakeClipboard clip;
     CTestEditView view;
+
+    // Loads bytes from a file, as a document does: the lines point into the loaded block.
+    void OpenFile(const std::string& bytes)
+    {
+        const std::string path = ::testing::TempDir() + "tarn-loaded-text.c";
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        ASSERT_TRUE(buf.LoadTextFile(path));
+        std::remove(path.c_str());
+        view.pTestBuffer = &buf;
+        view.SetClipboard(&clip);
+        view.OnCreate(&wnd);
+        view.OnInitialUpdate();
+        view.OnSetFocus();
+    }
 
     void Open(std::string_view text)
     {

@@ -3,29 +3,13 @@
 // its exact size, so the sanitizers see any read past a line that points outside the text.
 #include "EditViewTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 
 namespace {
 
 class LoadedTextTest : public EditViewTest {
 protected:
-    void OpenFile(const std::string& bytes)
-    {
-        const std::string path = ::testing::TempDir() + "tarn-loaded-text.c";
-        {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        }
-        ASSERT_TRUE(buf.LoadTextFile(path));
-        std::remove(path.c_str());
-        view.pTestBuffer = &buf;
-        view.SetClipboard(&clip);
-        view.OnCreate(&wnd);
-        view.OnInitialUpdate();
-        view.OnSetFocus();
-    }
     void ExpectFreshMeasures()
     {
         CFakeWindow freshWnd;
