@@ -71,9 +71,11 @@ std::string AbsolutePath(const std::string& path)
 CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner& runner)
     : CWinAppEx(profile, prompts), m_runner(runner), m_template(IDR_BriskTYPE),
       m_recentFiles("Recent File List", "File%d", 4, 30),
-      m_dialogRunner([](QDialog& dialog) { return dialog.exec(); })
+      m_dialogRunner([](QDialog& dialog) { return dialog.exec(); }),
+      m_journals(CJournalFolder::DefaultDir())
 {
     m_bHighColourIcons = true;
+    SetUpJournals();
     m_filterName = m_template.GetDocString(CMultiDocTemplate::filterName);
     RegisterCommands();
 }
@@ -185,6 +187,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
 
     m_pMainWnd->show();
     m_startupMs = clock.elapsed();
+    RestoreJournals();
     return true;
 }
 
@@ -240,6 +243,7 @@ CBriskDoc* CBriskApp::OnFileNew()
 {
     auto doc = std::make_unique<CBriskDoc>();
     doc->SetSite(this);
+    doc->KeepJournal(m_journals);
     if (!doc->OnNewDocument())
         return nullptr;
     doc->SetTitle(m_template.NextUntitledTitle());
@@ -275,6 +279,7 @@ CBriskDoc* CBriskApp::OpenDocument(const std::string& path)
     }
     auto doc = std::make_unique<CBriskDoc>();
     doc->SetSite(this);
+    doc->KeepJournal(m_journals);
     if (!doc->OnOpenDocument(full))
         return nullptr;
     doc->SetPathName(full);

@@ -3,6 +3,7 @@
 #include "document/CMultiDocTemplate.h"
 #include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
+#include "journal/CJournalFolder.h"
 #include "platform/CDocument.h"
 #include "platform/qt/CQtDialog.h"
 #include "platform/qt/CQtProgressIndicator.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,12 @@ class CProcessRunner;
 class QDialog;
 class QWidget;
 class Splash;
+
+// What the user chose to do with the unsaved work of an earlier run.
+struct SJournalChoice {
+    enum EAction { Later, RestoreAll, RestoreSelected, Discard } action = Later;
+    std::vector<std::size_t> selected; // for RestoreSelected
+};
 
 // How the program starts; the defaults are the real start.
 struct SStartupOptions {
@@ -77,6 +85,17 @@ public:
     // An allocation failed inside an event handler: the program goes on, and says so.
     void ReportOutOfMemory();
 
+    // ---- Unsaved work ----------------------------------------------------------------
+    // Writes every document's pending journal records (the timer does this about a second
+    // after a change).
+    void FlushJournals();
+    // Offers the work that earlier runs left unsaved; start-up calls it.
+    void RestoreJournals();
+    CJournalFolder& Journals() { return m_journals; }
+    // How the user is asked; tests answer without a dialog.
+    using JournalChooser = std::function<SJournalChoice(const std::vector<SOrphanJournal>&)>;
+    void SetJournalChooser(JournalChooser chooser) { m_journalChooser = std::move(chooser); }
+
     // ---- CWinAppEx --------------------------------------------------------------------
     bool OpenDocumentFile(const std::string& path) override { return OpenDocument(path) != nullptr; }
     bool SaveAllModified() override;
@@ -108,6 +127,9 @@ private:
     void RetitleFrames(const CDocument& doc);
     void ScheduleFlush();
     void RegisterCommands();
+    void SetUpJournals();
+    // Opens the text an earlier run's journal rebuilds as a modified document.
+    void RestoreJournal(SOrphanJournal& orphan);
 
     CProcessRunner& m_runner;
     CMultiDocTemplate m_template;
@@ -124,6 +146,10 @@ private:
     CQtDialogRunner m_editorDialogs;
     CQtProgressIndicator m_progress;
     QObject m_deferred; // receiver of queued calls: they die with the application
+    CJournalFolder m_journals;
+    QTimer m_journalTimer;
+    JournalChooser m_journalChooser;
+    bool m_bJournalWarned = false;
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;
 };

@@ -141,6 +141,13 @@ bool CCrystalTextBuffer::RawInsert(CBufferView* pSource, int nLine, int nPos,
     return InsertBytes(pSource, nLine, nPos, text, nullptr, nEndLine, nEndChar);
 }
 
+bool CCrystalTextBuffer::RawInsertLines(int nLine, int nPos, std::string_view text,
+                                        const std::vector<std::size_t>& lineBreaks,
+                                        int& nEndLine, int& nEndChar)
+{
+    return InsertBytes(nullptr, nLine, nPos, text, &lineBreaks, nEndLine, nEndChar);
+}
+
 bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
                                      std::string_view text,
                                      const std::vector<std::size_t>* pLineBreaks,
@@ -238,6 +245,8 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
     }
 
     context.ptEnd = CPoint(nEndChar, nEndLine);
+    if (m_pRecorder)
+        m_pRecorder->Inserted(*this, CPoint(nPos, nLine), context.ptEnd);
     NotifyViews(pSource, &context, dwFlags, nLine);
     if (!m_bChanged)
         MarkModified(true);
@@ -273,6 +282,8 @@ bool CCrystalTextBuffer::RawDelete(CBufferView* pSource, int nStartLine, int nSt
         dwFlags = UPD_LENGTHS | UPD_LINE_COUNT;
     }
 
+    if (m_pRecorder)
+        m_pRecorder->Deleted(CPoint(nStartChar, nStartLine), CPoint(nEndChar, nEndLine));
     NotifyViews(pSource, &context, dwFlags, nStartLine);
     if (!m_bChanged)
         MarkModified(true);

@@ -2,6 +2,7 @@
 
 #include "buffer/CBufferView.h"
 #include "buffer/CDeleteContext.h"
+#include "buffer/CEditRecorder.h"
 #include "buffer/CInsertContext.h"
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
@@ -104,6 +105,21 @@ public:
     void NotifyViews(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
                      int nLineIndex);
 
+    // One recorder (not owned) hears of every change to the text; null for none.
+    void SetEditRecorder(CEditRecorder* pRecorder) { m_pRecorder = pRecorder; }
+    // Rebuilding a text from a record of its changes: an insertion that breaks lines exactly
+    // at lineBreaks, and a line-ending mode, both outside the undo history.
+    bool RawInsertLines(int nLine, int nPos, std::string_view text,
+                        const std::vector<std::size_t>& lineBreaks, int& nEndLine, int& nEndChar);
+    void SetLineEnding(int nMode) { m_nLineEnding = nMode; }
+    // The text is not what any file holds (a rebuilt text): modified, and no undo or redo
+    // makes it unmodified again.
+    void LoseSavedState()
+    {
+        m_nSavedPos = -1;
+        MarkModified(true);
+    }
+
     // Overrides that forward the state elsewhere must still call this one.
     virtual void MarkModified(bool bModified);
 
@@ -192,6 +208,7 @@ private:
     bool WriteInPlace(const std::string& target, const std::string& folder, bool bCopyBeside);
 
     SFileFailure m_fileFailure;
+    CEditRecorder* m_pRecorder = nullptr;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
     std::vector<SLineInfo> m_newLines;

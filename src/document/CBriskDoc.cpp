@@ -37,7 +37,19 @@ CBriskDoc::CBriskDoc() : m_textBuffer(*this), m_fontDescription(DocumentFont()) 
 
 CBriskDoc::~CBriskDoc()
 {
+    // Closing, saved or not, is a clean end: the journal goes with the document.
+    m_textBuffer.SetEditRecorder(nullptr);
+    m_pJournal.reset();
     m_textBuffer.DiscardAll();
+}
+
+void CBriskDoc::KeepJournal(CJournalFolder& folder)
+{
+    m_pJournal = std::make_unique<CDocumentJournal>(folder, m_textBuffer, [this] {
+        return CDocumentJournal::SIdentity{GetPathName(), GetTitle()};
+    });
+    m_textBuffer.SetEditRecorder(m_pJournal.get());
+    m_pJournal->Restart(GetPathName());
 }
 
 void CBriskDoc::DeleteContents()
@@ -51,6 +63,8 @@ bool CBriskDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return false;
     m_textBuffer.StartEmpty();
+    if (m_pJournal)
+        m_pJournal->Restart({});
     return true;
 }
 
@@ -58,8 +72,11 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
 {
     if (!CDocument::OnOpenDocument(path))
         return false;
-    if (m_textBuffer.LoadTextFile(path))
+    if (m_textBuffer.LoadTextFile(path)) {
+        if (m_pJournal)
+            m_pJournal->Restart(path);
         return true;
+    }
     const SFileFailure& failure = m_textBuffer.LastFileFailure();
     if (failure.kind == EFileFailure::NotRegular)
         MessageBox("“" + path + "”不是普通文件，无法打开。", MB_OK | MB_ICONEXCLAMATION);
@@ -71,8 +88,11 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
 
 bool CBriskDoc::OnSaveDocument(const std::string& path)
 {
-    if (m_textBuffer.SaveTextFile(path))
+    if (m_textBuffer.SaveTextFile(path)) {
+        if (m_pJournal)
+            m_pJournal->Restart(path);
         return true;
+    }
     // Saying nothing would let the user believe the text is safe on disk.
     MessageBox("无法保存文件“" + path + "”。\n" + DescribeFailure(m_textBuffer.LastFileFailure()) +
                    "\n文档未保存，修改仍保留在编辑器中。",
