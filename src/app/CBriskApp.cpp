@@ -233,6 +233,7 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
+    frame->onBeforeCompile = [this] { CheckDiskChanges(); };
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);
     RetitleFrames(doc);

@@ -92,6 +92,9 @@ public:
     // Offers the work that earlier runs left unsaved; start-up calls it.
     void RestoreJournals();
     CJournalFolder& Journals() { return m_journals; }
+    // Asks about documents whose files another program changed or removed; the program
+    // does this when it becomes active again and before Compile.
+    void CheckDiskChanges();
     // How the user is asked; tests answer without a dialog.
     using JournalChooser = std::function<SJournalChoice(const std::vector<SOrphanJournal>&)>;
     void SetJournalChooser(JournalChooser chooser) { m_journalChooser = std::move(chooser); }
@@ -150,6 +153,7 @@ private:
     QTimer m_journalTimer;
     JournalChooser m_journalChooser;
     bool m_bJournalWarned = false;
+    bool m_bCheckingDisk = false;
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;
 };

@@ -2,8 +2,12 @@
 
 #include "app/CJournalRestoreDialog.h"
 #include "document/CBriskDoc.h"
+#include "editor/CCrystalTextView.h"
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 #include "journal/JournalRestore.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +15,10 @@
 
 void CBriskApp::SetUpJournals()
 {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &m_deferred, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            CheckDiskChanges();
+    });
     m_journalTimer.setSingleShot(true);
     // Within about a second of a change, and at most one sync a second.
     m_journalTimer.setInterval(1000);
@@ -107,4 +115,28 @@ void CBriskApp::RestoreJournal(SOrphanJournal& orphan)
         notes += "\n日志的最后一部分已损坏，恢复的是损坏之前的最后状态。";
     if (!notes.empty())
         GetPrompts().MessageBox("已恢复“" + name + "”中未保存的修改。" + notes, AppName(), MB_OK | MB_ICONINFORMATION);
+}
+
+void CBriskApp::CheckDiskChanges()
+{
+    // A question box takes the focus and gives it back: that must not ask again.
+    if (m_bCheckingDisk)
+        return;
+    m_bCheckingDisk = true;
+    for (CBriskDoc* doc : Documents()) {
+        std::vector<std::pair<CCrystalTextView*, int>> carets;
+        for (CChildFrame* frame : FramesOf(*doc))
+            if (CCrystalTextView* view = frame->View())
+                carets.emplace_back(view, view->Caret().y);
+        if (!doc->AskAboutDiskChange())
+            continue;
+        // A reload keeps each window on the line it was on.
+        for (auto [view, line] : carets) {
+            const CPoint pt(0, std::clamp(line, 0, std::max(0, doc->m_textBuffer.LineCount() - 1)));
+            view->SelectRange(pt, pt);
+            view->PlaceCaret(pt);
+            view->ScrollIntoView(pt);
+        }
+    }
+    m_bCheckingDisk = false;
 }

@@ -52,6 +52,61 @@ void CBriskDoc::KeepJournal(CJournalFolder& folder)
     m_pJournal->Restart(GetPathName());
 }
 
+void CBriskDoc::InStepWithDisk(const std::string& path)
+{
+    m_bDiskKnown = StatFile(path, m_disk);
+    m_bToldGone = false;
+    if (m_pJournal)
+        m_pJournal->Restart(path);
+}
+
+CBriskDoc::EDiskState CBriskDoc::DiskState() const
+{
+    if (!m_bDiskKnown || GetPathName().empty())
+        return EDiskState::Same;
+    SFileIdentity now;
+    if (!StatFile(GetPathName(), now))
+        return EDiskState::Gone;
+    return now.nSize == m_disk.nSize && now.nMtimeNs == m_disk.nMtimeNs ? EDiskState::Same : EDiskState::Changed;
+}
+
+bool CBriskDoc::AskAboutDiskChange()
+{
+    const EDiskState state = DiskState();
+    if (state == EDiskState::Same)
+        return false;
+    const std::string& path = GetPathName();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (state == EDiskState::Gone) {
+        if (!m_bToldGone) {
+            m_bToldGone = true;
+            // Closing must now ask to save: the text exists nowhere else.
+            m_textBuffer.LoseSavedState();
+            MessageBox("文件“" + name + "”已在磁盘上被删除或移走。\n文档已标记为已修改，关闭时会询问是否保存。",
+                       MB_OK | MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    std::string question = "文件“" + name + "”已被其他程序修改。是否重新加载？";
+    if (IsModified())
+        question += "\n\n这里也有未保存的修改：选“是”载入磁盘上的版本并放弃这些修改，选“否”保留这里的文本。";
+    if (MessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        // Ours stays, and differs from the file: ask no more about this change, but let a
+        // close ask to save.
+        m_bDiskKnown = StatFile(path, m_disk);
+        m_textBuffer.LoseSavedState();
+        return false;
+    }
+    if (!m_textBuffer.LoadTextFile(path)) {
+        MessageBox("无法重新加载文件“" + path + "”。\n" + DescribeFailure(m_textBuffer.LastFileFailure()),
+                   MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    InStepWithDisk(path);
+    m_textBuffer.MarkModified(false);
+    return true;
+}
+
 void CBriskDoc::DeleteContents()
 {
     CDocument::DeleteContents();
@@ -73,8 +128,7 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
     if (!CDocument::OnOpenDocument(path))
         return false;
     if (m_textBuffer.LoadTextFile(path)) {
-        if (m_pJournal)
-            m_pJournal->Restart(path);
+        InStepWithDisk(path);
         return true;
     }
     const SFileFailure& failure = m_textBuffer.LastFileFailure();
@@ -88,9 +142,14 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
 
 bool CBriskDoc::OnSaveDocument(const std::string& path)
 {
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (path == GetPathName() && DiskState() == EDiskState::Changed &&
+        MessageBox("文件“" + name + "”在磁盘上已被其他程序修改。\n仍要用这里的文本覆盖它吗？",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
     if (m_textBuffer.SaveTextFile(path)) {
-        if (m_pJournal)
-            m_pJournal->Restart(path);
+        InStepWithDisk(path);
         return true;
     }
     // Saying nothing would let the user believe the text is safe on disk.

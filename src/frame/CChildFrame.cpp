@@ -35,6 +35,8 @@ void CChildFrame::OnCompile()
 {
     if (!m_pBuild)
         return;
+    if (onBeforeCompile)
+        onBeforeCompile();
     // The line marked from the last Compile's messages is unmarked when this one starts.
     CCrystalTextBuffer* buffer = m_view->GetBuffer();
     if (buffer && !m_pBuild->IsCompiling() && !m_pDocument->GetPathName().empty()) {

@@ -2,6 +2,7 @@
 
 #include "frame/CMDIChildWndEx.h"
 
+#include <functional>
 #include <memory>
 
 class CBuildCommands;
@@ -25,6 +26,8 @@ public:
     QWidget* ViewWidget() const override;
 
     CCrystalTextView* View() const { return m_view.get(); }
+    // Called as Compile starts, before the file is read.
+    std::function<void()> onBeforeCompile;
     CTextViewWidget* ViewHost() const { return m_host; }
 
     void OnCompile();
