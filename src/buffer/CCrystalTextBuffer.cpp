@@ -398,6 +398,39 @@ bool CCrystalTextBuffer::StartEmpty()
     return true;
 }
 
+void CCrystalTextBuffer::AdoptLines(std::string_view text, const std::vector<std::size_t>& lineBreaks,
+                                    int nLineEnding)
+{
+    DiscardAll();
+    if (!text.empty()) {
+        m_loaded = CMappedMemory(text.size());
+        std::memcpy(m_loaded.Data(), text.data(), text.size());
+    }
+    // Lines read straight from the block, as loaded lines do, until they have to grow.
+    char* pBlock = m_loaded.Data();
+    std::size_t nStart = 0;
+    const auto addLine = [&](std::size_t nEnd) {
+        SLineInfo line;
+        line.pText = pBlock + nStart;
+        line.nChars = std::int32_t(nEnd - nStart);
+        m_lineTable.Append(line);
+    };
+    if (pBlock) {
+        for (std::size_t nBreak : lineBreaks) {
+            addLine(nBreak);
+            nStart = nBreak + 2;
+        }
+        addLine(text.size());
+    } else {
+        m_lineTable.Append(MakeLine(nullptr, 0));
+    }
+    m_bFileReadOnly = false;
+    m_nLineEnding = nLineEnding;
+    m_bChanged = false;
+    ResetHistoryState();
+    NotifyViews(nullptr, nullptr, UPD_EVERYTHING, -1);
+}
+
 void CCrystalTextBuffer::DiscardAll()
 {
     FreeAllLines();

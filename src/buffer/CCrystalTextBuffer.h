@@ -112,6 +112,9 @@ public:
     bool RawInsertLines(int nLine, int nPos, std::string_view text,
                         const std::vector<std::size_t>& lineBreaks, int& nEndLine, int& nEndChar);
     void SetLineEnding(int nMode) { m_nLineEnding = nMode; }
+    // The whole text replaced by text broken exactly at lineBreaks, as a load replaces it:
+    // one block for all lines, no undo, unmodified.
+    void AdoptLines(std::string_view text, const std::vector<std::size_t>& lineBreaks, int nLineEnding);
     // The text is not what any file holds (a rebuilt text): modified, and no undo or redo
     // makes it unmodified again.
     void LoseSavedState()

@@ -78,7 +78,8 @@ void CDocumentJournal::Inserted(const CCrystalTextBuffer& buffer, CPoint ptStart
     r.type = ERecord::Insert;
     r.nLine = ptStart.y;
     r.nPos = ptStart.x;
-    buffer.ExtractText(ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, r.text);
+    buffer.ExtractText(ptStart.y, ptStart.x, ptEnd.y, ptEnd.x, m_extracted);
+    r.text = m_extracted;
     if (ptEnd.y > ptStart.y)
         r.breaks = buffer.LineBreaksOf(ptStart.y, ptStart.x, ptEnd.y);
     Queue(r);
@@ -100,7 +101,7 @@ void CDocumentJournal::LineReplaced(int nLine, std::string_view bytes)
     SRecord r;
     r.type = ERecord::Line;
     r.nLine = nLine;
-    r.text.assign(bytes);
+    r.text = bytes;
     Queue(r);
 }
 
@@ -159,12 +160,15 @@ std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
     snapshot.type = ERecord::Snapshot;
     snapshot.nLineEnding = m_buffer.LineEnding();
     const int nLast = m_buffer.LineCount() - 1;
-    m_buffer.ExtractText(0, 0, nLast, m_buffer.LineLength(nLast), snapshot.text);
+    std::string text;
+    m_buffer.ExtractText(0, 0, nLast, m_buffer.LineLength(nLast), text);
+    snapshot.text = text;
     snapshot.breaks = m_buffer.LineBreaksOf(0, 0, nLast);
+    bytes.reserve(bytes.size() + text.size() + 8 * snapshot.breaks.size() + 256);
     journal::AppendRecord(bytes, snapshot);
     SRecord mark;
     mark.type = ERecord::Mark;
-    mark.nTextBytes = snapshot.text.size() - 2 * snapshot.breaks.size();
+    mark.nTextBytes = text.size() - 2 * snapshot.breaks.size();
     mark.nTimeSec = nNowSec;
     journal::AppendRecord(bytes, mark);
     return bytes;

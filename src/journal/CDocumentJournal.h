@@ -65,6 +65,7 @@ private:
     CCrystalTextBuffer& m_buffer;
     std::function<SIdentity()> m_identity;
     std::string m_pending;
+    std::string m_extracted; // the inserted text, reused from one keystroke to the next
     std::string m_file;
     int m_fd = -1;
     std::uint64_t m_nFileBytes = 0;

@@ -32,7 +32,7 @@ bool HashFile(const std::string& path, std::uint64_t& nHash)
         nHash = journal::HashBytes({});
         return true;
     }
-    void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     close(fd);
     if (p == MAP_FAILED)
         return false;

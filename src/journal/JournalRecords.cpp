@@ -1,26 +1,10 @@
 #include "journal/JournalRecords.h"
 
-#include <array>
 #include <cstring>
 
 namespace journal {
 
 namespace {
-
-const std::array<std::uint32_t, 256>& CrcTable()
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
 
 template <class T>
 void Put(std::string& out, T value)
@@ -62,14 +46,14 @@ public:
         m_nAt += sizeof(T);
         return value;
     }
-    std::string GetText()
+    std::string_view GetText()
     {
         const auto n = Get<std::uint64_t>();
         if (!m_bOk || m_data.size() - m_nAt < n) {
             m_bOk = false;
             return {};
         }
-        std::string s(m_data.substr(m_nAt, std::size_t(n)));
+        const std::string_view s = m_data.substr(m_nAt, std::size_t(n));
         m_nAt += std::size_t(n);
         return s;
     }
@@ -113,8 +97,8 @@ bool ReadPayload(ERecord type, std::string_view payload, SRecord& r)
         r.header.nBaseMtimeNs = in.Get<std::int64_t>();
         r.header.nBaseHash = in.Get<std::uint64_t>();
         r.header.nLineEnding = in.Get<std::int32_t>();
-        r.header.path = in.GetText();
-        r.header.title = in.GetText();
+        r.header.path = std::string(in.GetText());
+        r.header.title = std::string(in.GetText());
         break;
     case ERecord::Snapshot:
         r.nLineEnding = in.Get<std::int32_t>();
@@ -147,22 +131,18 @@ bool ReadPayload(ERecord type, std::string_view payload, SRecord& r)
     return in.Ok() && in.AtEnd();
 }
 
-} // namespace
-
-std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc)
+std::uint32_t RecordChecksum(char type, std::string_view payload)
 {
-    const auto& table = CrcTable();
-    crc = ~crc;
-    for (unsigned char c : bytes)
-        crc = table[(crc ^ c) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return std::uint32_t(HashBytes(payload, std::uint8_t(type)));
 }
 
-std::uint64_t HashBytes(std::string_view bytes)
+} // namespace
+
+std::uint64_t HashBytes(std::string_view bytes, std::uint64_t nSeed)
 {
     // Eight bytes a step, multiply and fold: a page-cache read bounds it, not the mixing.
     constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 0x243F6A8885A308D3ull ^ bytes.size();
+    std::uint64_t h = (0x243F6A8885A308D3ull + nSeed * kMul) ^ bytes.size();
     const char* p = bytes.data();
     std::size_t n = bytes.size();
     for (; n >= 8; p += 8, n -= 8) {
@@ -179,7 +159,13 @@ std::uint64_t HashBytes(std::string_view bytes)
 
 void AppendRecord(std::string& out, const SRecord& r)
 {
-    std::string payload;
+    // Built where it will stay: a snapshot's payload is the whole text.
+    const std::size_t nLengthAt = out.size();
+    Put<std::uint64_t>(out, 0);
+    const char type = char(r.type);
+    out.push_back(type);
+    const std::size_t nPayloadAt = out.size();
+    std::string& payload = out;
     switch (r.type) {
     case ERecord::Header:
         Put<std::uint8_t>(payload, r.header.bFileBase ? 1 : 0);
@@ -216,11 +202,9 @@ void AppendRecord(std::string& out, const SRecord& r)
         Put<std::int64_t>(payload, r.nTimeSec);
         break;
     }
-    Put<std::uint64_t>(out, payload.size());
-    const char type = char(r.type);
-    out.push_back(type);
-    out.append(payload);
-    Put<std::uint32_t>(out, Crc32(payload, Crc32(std::string_view(&type, 1))));
+    const std::uint64_t nPayload = out.size() - nPayloadAt;
+    std::memcpy(out.data() + nLengthAt, &nPayload, sizeof nPayload);
+    Put<std::uint32_t>(out, RecordChecksum(type, std::string_view(out).substr(nPayloadAt)));
 }
 
 std::vector<SRecord> ReadRecords(std::string_view data, std::size_t& nGoodBytes)
@@ -239,7 +223,7 @@ std::vector<SRecord> ReadRecords(std::string_view data, std::size_t& nGoodBytes)
         const std::string_view payload = data.substr(at + 9, std::size_t(nPayload));
         std::uint32_t crc;
         std::memcpy(&crc, data.data() + at + 9 + nPayload, 4);
-        if (crc != Crc32(payload, Crc32(std::string_view(&type, 1))))
+        if (crc != RecordChecksum(type, payload))
             break;
         SRecord r;
         if (!ReadPayload(ERecord(std::uint8_t(type)), payload, r))

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The bytes of a journal file: a magic, then records, each framed by its length and closed
-// by a CRC, so that a file cut anywhere (a kill in the middle of a write) reads back as the
+// by a checksum, so that a file cut anywhere (a kill in the middle of a write) reads back as the
 // records before the cut.
 namespace journal {
 
@@ -38,7 +38,9 @@ struct SRecord {
     int nLine = 0, nPos = 0;        // Insert, Line (nLine), Delete (start)
     int nEndLine = 0, nEndPos = 0;  // Delete
     int nLineEnding = 0;            // Snapshot
-    std::string text;               // Insert, Line, Snapshot
+    // Insert, Line, Snapshot. Records read from a journal view its bytes: they live as long
+    // as the bytes they were read from.
+    std::string_view text;
     std::vector<std::size_t> breaks; // Insert, Snapshot: offsets of the CR LF pairs in text
     std::uint64_t nTextBytes = 0;   // Mark
     std::int64_t nTimeSec = 0;      // Mark
@@ -47,11 +49,10 @@ struct SRecord {
 void AppendRecord(std::string& out, const SRecord& record);
 
 // Reads records from the start of data (after the magic); stops at the first record that is
-// cut off or fails its CRC. nGoodBytes gets the length of the sound prefix.
+// cut off or fails its checksum. nGoodBytes gets the length of the sound prefix.
 std::vector<SRecord> ReadRecords(std::string_view data, std::size_t& nGoodBytes);
 
-std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
-// A fast 64-bit hash of a file's bytes, to know a base file again.
-std::uint64_t HashBytes(std::string_view bytes);
+// A fast 64-bit hash: of a base file's bytes, to know it again, and of each record.
+std::uint64_t HashBytes(std::string_view bytes, std::uint64_t nSeed = 0);
 
 } // namespace journal

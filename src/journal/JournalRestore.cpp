@@ -4,6 +4,7 @@
 #include "journal/FileIdentity.h"
 #include "journal/JournalRecords.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,22 +13,33 @@ using journal::SRecord;
 
 namespace {
 
-std::string ReadAll(int fd)
-{
-    std::string data;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        data.resize(std::size_t(st.st_size));
-    std::size_t at = 0;
-    while (at < data.size()) {
-        const ssize_t n = pread(fd, data.data() + at, data.size() - at, off_t(at));
-        if (n <= 0)
-            break;
-        at += std::size_t(n);
+// The journal's bytes, mapped: a snapshot may be the size of the whole text.
+class CMappedJournal {
+public:
+    explicit CMappedJournal(int fd)
+    {
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || st.st_size <= 0)
+            return;
+        void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_p = p;
+        m_n = std::size_t(st.st_size);
     }
-    data.resize(at);
-    return data;
-}
+    ~CMappedJournal()
+    {
+        if (m_p)
+            munmap(m_p, m_n);
+    }
+    CMappedJournal(const CMappedJournal&) = delete;
+    CMappedJournal& operator=(const CMappedJournal&) = delete;
+    std::string_view Bytes() const { return {static_cast<const char*>(m_p), m_n}; }
+
+private:
+    void* m_p = nullptr;
+    std::size_t m_n = 0;
+};
 
 bool ValidPoint(const CCrystalTextBuffer& buffer, int nLine, int nPos)
 {
@@ -62,12 +74,13 @@ bool Apply(CCrystalTextBuffer& buffer, const SRecord& r)
 SRestoreReport RestoreJournal(int fd, CCrystalTextBuffer& buffer)
 {
     SRestoreReport report;
-    const std::string data = ReadAll(fd);
+    const CMappedJournal mapped(fd);
+    const std::string_view data = mapped.Bytes();
     const std::string_view magic = journal::kMagic;
-    if (data.compare(0, magic.size(), magic) != 0)
+    if (data.substr(0, magic.size()) != magic)
         return report;
     std::size_t nGood = 0;
-    const std::vector<SRecord> records = journal::ReadRecords(std::string_view(data).substr(magic.size()), nGood);
+    const std::vector<SRecord> records = journal::ReadRecords(data.substr(magic.size()), nGood);
     if (records.empty() || records.front().type != ERecord::Header)
         return report;
     const journal::SHeader& header = records.front().header;
@@ -86,10 +99,7 @@ SRestoreReport RestoreJournal(int fd, CCrystalTextBuffer& buffer)
     int nEndLine = 0, nEndChar = 0;
     if (nFirst < records.size() && records[nFirst].type == ERecord::Snapshot) {
         const SRecord& s = records[nFirst];
-        buffer.StartEmpty();
-        buffer.SetLineEnding(s.nLineEnding);
-        if (!buffer.RawInsertLines(0, 0, s.text, s.breaks, nEndLine, nEndChar))
-            return report;
+        buffer.AdoptLines(s.text, s.breaks, s.nLineEnding);
         ++nFirst;
     } else if (header.bFileBase) {
         SFileIdentity id;
