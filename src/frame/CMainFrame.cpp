@@ -522,10 +522,10 @@ QString CMainFrame::IndicatorText(int index) const
 
 void CMainFrame::CreateDockingPanes()
 {
-    m_classView = new CClassView(this);
-    m_fileView = new CFileView(this);
+    m_classView = new CClassView(m_app, this);
+    m_fileView = new CFileView(m_app, this);
     m_outputPane = new COutputWnd(this);
-    m_propertiesPane = new CPropertiesWnd(this);
+    m_propertiesPane = new CPropertiesWnd(m_app, this);
     m_outputPane->setWindowIcon(PaneIcon(IDI_OUTPUT_WND_HC));
 
     // The side panes run the full height; the output pane sits between them.

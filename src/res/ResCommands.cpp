@@ -83,6 +83,18 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_SORT_BY_TYPE), .menuText = "按类型排序(&T)", .bBasic = true},
         {NAMED(ID_SORT_BY_ACCESS), .menuText = "按访问排序(&E)", .bBasic = true},
         {NAMED(ID_SORT_GROUP_BY_TYPE), .menuText = "按类型分组(&Y)", .bBasic = true},
+        // The class view's other commands and the properties pane's toolbar: the texts name
+        // their buttons.
+        {NAMED(ID_CLASS_ADD_MEMBER_FUNCTION), .menuText = "添加成员函数(&F)..."},
+        {NAMED(ID_CLASS_ADD_MEMBER_VARIABLE), .menuText = "添加成员变量(&V)..."},
+        {NAMED(ID_CLASS_DEFINITION), .menuText = "转到定义(&D)"},
+        {NAMED(ID_CLASS_PROPERTIES), .menuText = "属性(&P)..."},
+        {NAMED(ID_NEW_FOLDER), .menuText = "新建文件夹(&N)..."},
+        {NAMED(ID_SORT_MENU), .menuText = "排序(&S)"},
+        {NAMED(ID_EXPAND_ALL), .menuText = "全部展开(&E)"},
+        {NAMED(ID_SORTPROPERTIES), .menuText = "按字母顺序(&A)"},
+        {NAMED(ID_PROPERTIES1), .menuText = "属性(&P)"},
+        {NAMED(ID_PROPERTIES2), .menuText = "属性页(&G)"},
     };
 }
 

@@ -126,12 +126,15 @@ TEST_F(ShellTest, MenusShowTheirResourcesAndEveryCommandInThemIsHandled)
     for (UINT menu : {IDR_BriskTYPE, IDR_MAINFRAME})
         for (UINT id : CommandsOf(ResMenu(menu)))
             EXPECT_EQ(Frame().MakeRouter().Handles(id), !notYetHandled.count(id)) << menu << ": " << id;
-    // The editor's pop-up menu goes to its view alone, the output lists' to the list.
+    // The editor's pop-up menu goes to its view alone, the output lists' to the list, the
+    // panes' menus to their pane.
     const struct {
         UINT menu;
         CCmdTarget* target;
     } popups[] = {{IDR_POPUP_EDIT, Frame().ActiveChild()->GetActiveView()},
-                  {IDR_OUTPUT_POPUP, Frame().OutputPane().CompileList()}};
+                  {IDR_OUTPUT_POPUP, Frame().OutputPane().CompileList()},
+                  {IDR_SORT, &Frame().ClassView()},
+                  {IDR_EXPLORER, &Frame().FileView()}};
     for (const auto& popup : popups)
         for (UINT id : CommandsOf(ResMenu(popup.menu))) {
             CCmdUI ui(id, true);
