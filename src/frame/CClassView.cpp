@@ -59,11 +59,10 @@ void CClassView::RegisterCommands()
 QMenu* CClassView::MakeSortMenu(QWidget* parent)
 {
     const SMenuItem& popup = ResMenu(IDR_SORT).front();
-    QMenu* menu = CMenuBuilder::BuildPopup(
+    // No pictures beside the items: the style would draw a checked picture instead of the
+    // check mark, which is what tells the chosen mode.
+    return CMenuBuilder::BuildPopup(
         popup, parent, [this](UINT id) { OnCommand(id); }, [this](QMenu& m) { UpdateMenu(m); });
-    for (QAction* action : menu->actions())
-        action->setIcon(CommandIcon(CMenuBuilder::CommandOf(action)));
-    return menu;
 }
 
 void CClassView::UpdateMenu(QMenu& menu)

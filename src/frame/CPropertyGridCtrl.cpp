@@ -4,6 +4,7 @@
 #include "panes/FileDialogFilter.h"
 
 #include <QApplication>
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,7 @@ class CGridList : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem*)> onEdit;
+    int NameWidth() const { return sizeHintForColumn(0); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -159,6 +163,7 @@ void CPropertyGridCtrl::SetGridFont(const QFont& font)
     const QFontMetrics metrics(font);
     m_description->setFixedHeight(metrics.lineSpacing() * 3 + 2 * (m_description->margin() + 2));
     ShowAllValues();
+    FitNameColumn();
 }
 
 void CPropertyGridCtrl::Refresh()
@@ -167,6 +172,8 @@ void CPropertyGridCtrl::Refresh()
     {
         const QSignalBlocker block(m_list);
         m_list->clear();
+        // A flat list needs no room for fold marks.
+        m_list->setRootIsDecorated(!m_model.IsAlphabeticMode());
         for (CGridProperty* property : m_model.TopRows())
             AddItem(nullptr, *property, !m_model.IsAlphabeticMode());
     }
@@ -174,12 +181,22 @@ void CPropertyGridCtrl::Refresh()
     if (QTreeWidgetItem* item = current ? ItemOf(*current) : nullptr)
         m_list->setCurrentItem(item);
     ShowDescription();
+    FitNameColumn();
 }
 
 void CPropertyGridCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_list->setColumnWidth(0, std::max(1, m_list->viewport()->width() / 2));
+    FitNameColumn();
+}
+
+void CPropertyGridCtrl::FitNameColumn()
+{
+    // Names get what they need, within 40 to 60 percent of the width; values the rest. The
+    // list itself is laid out after a resize; its new width is about the grid's.
+    const int w = width();
+    const int needed = static_cast<const CGridList*>(m_list)->NameWidth() + 6;
+    m_list->setColumnWidth(0, std::max(1, std::clamp(needed, w * 2 / 5, w * 3 / 5)));
 }
 
 void CPropertyGridCtrl::AddItem(QTreeWidgetItem* parent, CGridProperty& property, bool bWithSubItems)

@@ -66,6 +66,7 @@ private:
     void ShowAllValues();
     void ShowDescription();
     void StartEdit(QTreeWidgetItem* item);
+    void FitNameColumn();
 
     CPropertyGridModel m_model;
     QTreeWidget* m_list;

@@ -410,6 +410,10 @@ TEST_F(ShellTest, PropertiesLayoutSurvivesMinimisingNarrowAndWidePanesAndFontCha
                grid.bottom() == body.height() - 1 && combo.width() == body.width() && grid.width() == body.width();
     };
     EXPECT_TRUE(stacked());
+    // Names and values share the list's width.
+    const int nameWidth = pane.PropertyGrid().List().columnWidth(0);
+    EXPECT_GE(nameWidth, pane.PropertyGrid().width() * 2 / 5);
+    EXPECT_LE(nameWidth, pane.PropertyGrid().width() * 3 / 5);
     const QRect gridBefore = pane.PropertyGrid().geometry();
     Frame().showMinimized();
     Settle();
