@@ -43,9 +43,18 @@ class CGridList : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem*)> onEdit;
+    std::function<void()> onResize;
     int NameWidth() const { return sizeHintForColumn(0); }
 
 protected:
+    // The viewport changes size with the list and when the vertical scroll bar comes or goes.
+    bool viewportEvent(QEvent* event) override
+    {
+        const bool result = QTreeWidget::viewportEvent(event);
+        if (event->type() == QEvent::Resize && onResize)
+            onResize();
+        return result;
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if ((event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -69,8 +78,9 @@ CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent)
     m_list->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     // Names and values share the width, half each, as the user may move the divider; values
     // too long for their half are cut short, never scrolled sideways.
-    m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    // Both widths are set on every resize: a hidden header does not stretch its last section.
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setMinimumSectionSize(1);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setRootIsDecorated(true);
@@ -79,6 +89,7 @@ CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setItemDelegateForColumn(1, new CPropertyGridDelegate(*this));
     static_cast<CGridList*>(m_list)->onEdit = [this](QTreeWidgetItem* item) { StartEdit(item); };
+    static_cast<CGridList*>(m_list)->onResize = [this] { FitNameColumn(); };
 
     m_description->setObjectName(QStringLiteral("DescriptionArea"));
     m_description->setWordWrap(true);
@@ -159,9 +170,10 @@ void CPropertyGridCtrl::SetGridFont(const QFont& font)
 {
     m_list->setFont(font);
     m_description->setFont(font);
-    // Three lines of description, as the area shows by default.
+    // The name and three lines of description: the longest description wraps to three lines
+    // in a pane of the width it is docked at.
     const QFontMetrics metrics(font);
-    m_description->setFixedHeight(metrics.lineSpacing() * 3 + 2 * (m_description->margin() + 2));
+    m_description->setFixedHeight(metrics.lineSpacing() * 4 + 2 * (m_description->margin() + 2));
     ShowAllValues();
     FitNameColumn();
 }
@@ -184,19 +196,14 @@ void CPropertyGridCtrl::Refresh()
     FitNameColumn();
 }
 
-void CPropertyGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    FitNameColumn();
-}
-
 void CPropertyGridCtrl::FitNameColumn()
 {
-    // Names get what they need, within 40 to 60 percent of the width; values the rest. The
-    // list itself is laid out after a resize; its new width is about the grid's.
-    const int w = width();
+    // Names get what they need, within 40 to 60 percent of the width; values the rest.
+    const int w = m_list->viewport()->width();
     const int needed = static_cast<const CGridList*>(m_list)->NameWidth() + 6;
-    m_list->setColumnWidth(0, std::max(1, std::clamp(needed, w * 2 / 5, w * 3 / 5)));
+    const int names = std::max(1, std::clamp(needed, w * 2 / 5, w * 3 / 5));
+    m_list->setColumnWidth(0, names);
+    m_list->setColumnWidth(1, std::max(1, w - names));
 }
 
 void CPropertyGridCtrl::AddItem(QTreeWidgetItem* parent, CGridProperty& property, bool bWithSubItems)

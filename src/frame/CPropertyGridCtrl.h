@@ -57,9 +57,6 @@ public:
     using DialogRunner = std::function<int(QDialog&)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void AddItem(QTreeWidgetItem* parent, CGridProperty& property, bool bWithSubItems);
     void ShowItem(QTreeWidgetItem& item);

@@ -252,6 +252,7 @@ TEST_F(ShellTest, PropertiesPaneHoldsTheComboToolbarAndSampleGrid)
     EXPECT_EQ(top, (QStringList{"Appearance|", "Window Size|250, 150", "Font|", "Misc|", "Hierarchy|"}));
     EXPECT_FALSE(list.topLevelItem(4)->isExpanded());
     EXPECT_TRUE(list.topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(list.rootIsDecorated());
     EXPECT_TRUE(list.isHeaderHidden());
     EXPECT_FALSE(grid.DescriptionArea().isHidden());
 
@@ -272,6 +273,7 @@ TEST_F(ShellTest, PropertiesPaneHoldsTheComboToolbarAndSampleGrid)
     alpha->trigger();
     EXPECT_FALSE(alpha->isChecked());
     EXPECT_EQ(list.topLevelItemCount(), 5);
+    EXPECT_TRUE(list.rootIsDecorated());
     pane.ToolBar().ActionOf(ID_EXPAND_ALL)->trigger();
     EXPECT_TRUE(list.topLevelItem(4)->isExpanded());
     EXPECT_TRUE(list.topLevelItem(4)->child(0)->child(0)->isExpanded());
@@ -411,9 +413,11 @@ TEST_F(ShellTest, PropertiesLayoutSurvivesMinimisingNarrowAndWidePanesAndFontCha
     };
     EXPECT_TRUE(stacked());
     // Names and values share the list's width.
-    const int nameWidth = pane.PropertyGrid().List().columnWidth(0);
-    EXPECT_GE(nameWidth, pane.PropertyGrid().width() * 2 / 5);
-    EXPECT_LE(nameWidth, pane.PropertyGrid().width() * 3 / 5);
+    const QTreeWidget& list = pane.PropertyGrid().List();
+    const int nameWidth = list.columnWidth(0);
+    EXPECT_GE(nameWidth, list.viewport()->width() * 2 / 5);
+    EXPECT_LE(nameWidth, list.viewport()->width() * 3 / 5);
+    EXPECT_EQ(nameWidth + list.columnWidth(1), list.viewport()->width()) << "nothing to scroll sideways";
     const QRect gridBefore = pane.PropertyGrid().geometry();
     Frame().showMinimized();
     Settle();
