@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -80,15 +81,21 @@ QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOption
         const auto shown = [p, editor] { editor->line->setText(Q(p->FormatValue())); };
         CPropertyGridCtrl& grid = m_grid;
         if (p->Kind() == EGridKind::Colour) {
+            // One drop-down button holds both choices, so that a narrow pane still shows them.
             editor->line->setReadOnly(true);
-            editor->AddButton(QStringLiteral("Default"), [&grid, p, shown] {
+            QToolButton* button = editor->AddButton(QStringLiteral("..."), [] {});
+            button->setObjectName(QStringLiteral("ColourChoices"));
+            button->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(button);
+            menu->addAction(QStringLiteral("Default"), button, [&grid, p, shown] {
                 grid.SetPropertyValue(*p, p->AutomaticColour());
                 shown();
             });
-            editor->AddButton(QStringLiteral("Other..."), [&grid, p, shown] {
+            menu->addAction(QStringLiteral("Other..."), button, [&grid, p, shown] {
                 grid.ChooseColour(*p);
                 shown();
             });
+            button->setMenu(menu);
         } else {
             editor->line->setReadOnly(p->Kind() == EGridKind::Font);
             editor->AddButton(QStringLiteral("..."), [&grid, p, shown] {

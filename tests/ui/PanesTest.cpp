@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -386,15 +387,15 @@ TEST_F(ShellTest, CancelledChoosersLeaveValuesAndAcceptedOnesChangeThem)
     for (const CGridProperty* p : {&font, &colour, &icon, &folder})
         EXPECT_TRUE(grid.ItemOf(*p)->font(1).bold()) << p->Name();
 
-    // The colour's "Default" button picks the button-face colour.
+    // The colour's drop-down offers "Default", the button-face colour, and "Other...".
     QTreeWidget& list = grid.List();
     list.editItem(grid.ItemOf(colour), 1);
-    QToolButton* byDefault = nullptr;
-    for (QToolButton* b : list.findChildren<QToolButton*>())
-        if (b->text() == QStringLiteral("Default"))
-            byDefault = b;
-    ASSERT_TRUE(byDefault);
-    byDefault->click();
+    auto* choices = list.findChild<QToolButton*>(QStringLiteral("ColourChoices"));
+    ASSERT_TRUE(choices && choices->menu());
+    const QList<QAction*> items = choices->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Other..."));
+    items[0]->trigger();
     EXPECT_EQ(std::get<GridColour>(colour.Value()), colour.AutomaticColour());
 }
 
