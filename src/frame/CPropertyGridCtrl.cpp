@@ -1,6 +1,7 @@
 #include "frame/CPropertyGridCtrl.h"
 
 #include "frame/CPropertyGridDelegate.h"
+#include "frame/CViewTree.h"
 #include "panes/FileDialogFilter.h"
 
 #include <QApplication>
@@ -47,6 +48,12 @@ public:
     int NameWidth() const { return sizeHintForColumn(0); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QTreeWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            CViewTree::MatchBranchMarksToText(*this);
+    }
     // The viewport changes size with the list and when the vertical scroll bar comes or goes.
     bool viewportEvent(QEvent* event) override
     {
@@ -74,6 +81,7 @@ CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent)
       m_runDialog([](QDialog& dialog) { return dialog.exec(); })
 {
     m_list->setObjectName(QStringLiteral("PropertyList"));
+    CViewTree::MatchBranchMarksToText(*m_list);
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     // Names and values share the width, half each, as the user may move the divider; values

@@ -37,6 +37,24 @@ CViewTree::CViewTree(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    MatchBranchMarksToText(*this);
+}
+
+void CViewTree::MatchBranchMarksToText(QTreeView& tree)
+{
+    QPalette palette = tree.palette();
+    const QColor text = palette.color(QPalette::Text);
+    if (palette.color(QPalette::WindowText) == text)
+        return;
+    palette.setColor(QPalette::WindowText, text);
+    tree.setPalette(palette);
+}
+
+void CViewTree::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        MatchBranchMarksToText(*this);
 }
 
 void CViewTree::Fill(const STreeItem& root, const std::vector<QIcon>& images)

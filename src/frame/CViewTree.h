@@ -21,7 +21,12 @@ public:
     using ContextMenuHandler = std::function<void(QPoint globalPos, bool byMouse)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_onContextMenu = std::move(handler); }
 
+    // Fold marks are drawn in the window-text colour, which a dark look makes light on the
+    // light list; this gives them the list's text colour, again at every palette change.
+    static void MatchBranchMarksToText(QTreeView& tree);
+
 protected:
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -443,3 +443,17 @@ TEST_F(ShellTest, PropertiesLayoutSurvivesMinimisingNarrowAndWidePanesAndFontCha
     EXPECT_TRUE(stacked());
     QApplication::setFont(saved);
 }
+
+TEST_F(ShellTest, FoldMarksOfThePaneTreesReadInEveryLook)
+{
+    ASSERT_TRUE(Start());
+    for (UINT look : {ID_VIEW_APPLOOK_OFF_2007_BLACK, ID_VIEW_APPLOOK_OFF_2007_BLUE}) {
+        ASSERT_TRUE(Run(look));
+        Settle();
+        for (const QTreeView* tree : {static_cast<QTreeView*>(&Frame().ClassView().Tree()),
+                                      static_cast<QTreeView*>(&Frame().FileView().Tree()),
+                                      static_cast<QTreeView*>(&Frame().PropertiesPane().PropertyGrid().List())})
+            EXPECT_EQ(tree->palette().color(QPalette::WindowText), tree->palette().color(QPalette::Text))
+                << look << " " << tree->objectName().toStdString();
+    }
+}

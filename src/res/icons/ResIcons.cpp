@@ -363,7 +363,9 @@ void DrawGroupByType(QPainter& p)
 // "A" over "Z" with a downward arrow beside them.
 void AToZ(QPainter& p)
 {
-    p.setPen(QPen(QColor(30, 60, 140), 1.1));
+    // A bright blue that reads on the light bars and on the black look's dark ones.
+    const QColor blue(40, 110, 225);
+    p.setPen(QPen(blue, 1.3));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(1.5, 7), QPointF(4, 1));
     p.drawLine(QPointF(4, 1), QPointF(6.5, 7));
@@ -371,7 +373,7 @@ void AToZ(QPainter& p)
     p.drawLine(QPointF(1.8, 9), QPointF(6.5, 9));
     p.drawLine(QPointF(6.5, 9), QPointF(1.8, 14.5));
     p.drawLine(QPointF(1.8, 14.5), QPointF(6.5, 14.5));
-    p.setPen(QPen(kInk, 1.1));
+    p.setPen(QPen(blue, 1.3));
     p.drawLine(QPointF(11, 1.5), QPointF(11, 13.5));
     p.drawLine(QPointF(8.5, 11), QPointF(11, 13.8));
     p.drawLine(QPointF(13.5, 11), QPointF(11, 13.8));
