@@ -473,7 +473,7 @@ bool CTextViewWidget::WantsKey(const QKeyEvent* e) const
 {
     // Keys of the editor's table, and typing, belong to the view even where the frame has
     // a shortcut for them.
-    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned vk = VirtualKeyOf(*e);
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (vk && m_pView && m_pView->m_hEditorAccel && m_pView->m_hEditorAccel->Translate(vk, mods))
         return true;
@@ -506,7 +506,7 @@ bool CTextViewWidget::focusNextPrevChild(bool)
 void CTextViewWidget::keyPressEvent(QKeyEvent* e)
 {
     NoteInput(e->modifiers(), QGuiApplication::mouseButtons());
-    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned vk = VirtualKeyOf(*e);
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (m_pView && vk && m_pView->PreTranslateKey(vk, mods)) {
         e->accept();
