@@ -229,6 +229,10 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
     pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
+    frame->ViewHost()->SetFileDropHandler([this](const QMimeData& data) {
+        m_pMainWnd->activateWindow();
+        m_pMainWnd->DropFiles(data);
+    });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);

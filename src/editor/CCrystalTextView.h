@@ -149,6 +149,17 @@ public:
     virtual void DragFinished(int nEffect);
     void OnEditCopy();
 
+    // ---- Bookmarks (flags of the buffer's lines, so every view of it shares them) -------
+    void OnToggleBookmark(UINT nID);  // ID_EDIT_BM_TOGGLE_0 + n
+    void OnGoBookmark(UINT nID);      // ID_EDIT_BM_JUMP_0 + n
+    void OnClearBookmarks();
+    void OnToggleMark();
+    void OnNextMark();
+    void OnPrevMark();
+    void OnClearAllMarks();
+    // Caret at the start of nLine, no selection, scrolled into view: where every jump ends.
+    void GoToLineStart(int nLine);
+
     // ---- Find ---------------------------------------------------------------------------
     void SetServices(const SEditorServices& services) { m_services = services; }
     const SEditorServices& Services() const { return m_services; }
@@ -283,6 +294,7 @@ protected:
     void RunCommand(UINT nId);
     void RegisterClipboardCommands();
     void RegisterFindCommands();
+    void RegisterBookmarkCommands();
     void UpdateCaretIndicator(CCmdUI& ui);
     void UpdateLineEndingIndicator(CCmdUI& ui);
 

@@ -145,6 +145,9 @@ bool CMainFrame::LoadFrame()
     if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
         tabs->setExpanding(false);
         tabs->setIconSize(QSize(0, 0));
+        // Text dragged onto a tab and held there brings its document forward to drop into.
+        tabs->setChangeCurrentOnDrag(true);
+        tabs->setAcceptDrops(true);
     }
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

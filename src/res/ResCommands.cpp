@@ -43,6 +43,8 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_EDIT_FIND), .menuText = "查找(&F)...", .keys = {Ctrl('F')}},
         {NAMED(ID_EDIT_REPEAT), .menuText = "查找下一个(&I)", .keys = {Key(VK_F3)}},
         {NAMED(ID_EDIT_REPLACE), .menuText = "替换(&E)", .keys = {Ctrl('H')}},
+        // In no menu and on no key: a user may put it on a toolbar.
+        {NAMED(ID_EDIT_BM_CLEAR_NUMBERED), .menuText = "清除所有编号书签"},
         // View: the list of bars is filled in where this placeholder stands.
         {NAMED(ID_VIEW_TOOLBAR), .menuText = "<占位符>", .bBasic = true},
         {NAMED(ID_VIEW_STATUS_BAR), .menuText = "状态栏(&S)", .bBasic = true},
