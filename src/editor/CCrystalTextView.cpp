@@ -50,6 +50,7 @@ CCrystalTextView::CCrystalTextView()
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     RegisterClipboardCommands();
     RegisterFindCommands();
+    RegisterPrintCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()
