@@ -90,7 +90,7 @@ void CQtPrintService::OnFilePrint(CPrintableView& view, bool bShowDialog)
 void CQtPrintService::OnFilePrintPreview(CPrintableView& view)
 {
     QPrintPreviewDialog dialog(&Printer(), m_pParent);
-    // Each redraw of the preview (zoom, paper, orientation) paginates the text afresh.
+    // Each time the preview lays its pages out (paper, orientation) the text is paginated afresh.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&view](QPrinter* pPrinter) { PrintView(view, *pPrinter, true); });
     m_exec(dialog);
