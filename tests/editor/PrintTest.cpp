@@ -103,6 +103,7 @@ TEST_F(PrintTest, PagesCountTheRowsEachLineReallyTakes)
         {"empty lines take a row", Lines(18, "") + "\nx", {0, 18}},
         {"a line taller than the page gets its own", "a\n" + tall + "\nb", {0, 1, 2}},
         {"an empty text is one page", "", {0}},
+        {"one line of a megabyte is one page", std::string(1 << 20, 'x'), {0}},
     };
     for (const auto& c : cases) {
         OpenText(c.text);

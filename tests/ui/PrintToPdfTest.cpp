@@ -3,6 +3,7 @@
 // decides whether anything is printed.
 
 #include "HostedView.h"
+#include "support/FakePromptService.h"
 
 #include "editor/CCrystalTextView.h"
 #include "platform/qt/CQtPrintService.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -183,6 +185,20 @@ TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
     service.OnFilePrintPreview(view);
     EXPECT_EQ(nPreviewPages, 1);
     EXPECT_EQ(view.nPages, 1);
+}
+
+TEST_F(PrintToPdfTest, PrintingWithoutADialogToNoPrinterIsToldNotHung)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    SetText("x");
+    CQtPrintService service;
+    FakePromptService prompts;
+    service.SetPrompts(&prompts, "Tarn C");
+    service.SetExec([](QDialog&) -> int { ADD_FAILURE() << "no dialog is shown"; return QDialog::Rejected; });
+    service.OnFilePrint(view, false);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(view.nPages, 0) << "nothing was printed";
 }
 
 } // namespace
