@@ -3,9 +3,11 @@
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "CBenchCView.h"
+#include "platform/qt/CQtPrintDC.h"
 #include "platform/qt/CQtPrintService.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -77,6 +79,28 @@ void BM_PrintToPdf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The layout alone: what the first page waits for before anything is drawn.
+void BM_Paginate(benchmark::State& state)
+{
+    SDoc doc;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("layout.pdf"));
+    QPainter painter(&printer);
+    CQtPrintDC dc(painter, printer);
+    CPrintInfo info;
+    const QRect rcPaint = printer.pageLayout().paintRectPixels(printer.resolution());
+    info.m_rectDraw = CRect(0, 0, rcPaint.width(), rcPaint.height());
+    doc.view.OnBeginPrinting(dc, info);
+    for (auto _ : state) {
+        doc.view.PaginateForPrint(dc, info);
+        benchmark::DoNotOptimize(doc.view.m_nPageCount);
+    }
+    doc.view.OnEndPrinting(dc, info);
+}
+BENCHMARK(BM_Paginate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/Utf8Cells.h"
 #include "platform/qt/CQtFontCache.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
@@ -34,6 +35,9 @@ CQtPrintDC::SFont& CQtPrintDC::Font(const SLogFont& desc)
     f->cy = std::max(1, int(std::ceil(metrics.height() - 0.01)));
     f->ascent = metrics.ascent();
     f->cells = f->font;
+    // ASCII runs need only the face the font resolved to; a preview records the font with
+    // every run it draws, and the whole fallback list each time would be most of it.
+    f->cells.setFamilies({QFontInfo(f->font).family()});
     f->cells.setLetterSpacing(QFont::AbsoluteSpacing, f->cx - advance);
     m_fonts.push_back(std::move(f));
     return *m_fonts.back();
