@@ -10,6 +10,7 @@ packages=(
   tcc
   fonts-noto-cjk fonts-dejavu-core
   xterm
+  poppler-utils
 )
 
 missing=()

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -155,6 +154,9 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_editorDialogs.SetParent(m_pMainWnd.get());
     m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
     m_progress.SetParent(m_pMainWnd.get());
+    m_printing.SetParent(m_pMainWnd.get());
+    m_printing.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
+    m_printing.SetPrompts(&GetPrompts(), std::string(AppName()));
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
     m_build->onCompilingChanged = [this](bool bCompiling) {
         m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
@@ -227,7 +229,7 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     doc.AddView(pView);
     auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
-    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
+    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress, &m_printing});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
     frame->ViewHost()->SetFileDropHandler([this](const QMimeData& data) {
         m_pMainWnd->activateWindow();
@@ -421,7 +423,6 @@ void CBriskApp::OnAppAbout()
 
 void CBriskApp::OnFilePrintSetup()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, m_pMainWnd.get());
+    QPageSetupDialog dialog(&m_printing.Printer(), m_pMainWnd.get());
     m_dialogRunner(dialog);
 }

@@ -30,6 +30,7 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_FILE_PRINT), .menuText = "打印(&P)...", .keys = {Ctrl('P')}, .bBasic = true},
         {NAMED(ID_FILE_PRINT_PREVIEW), .menuText = "打印预览(&V)"},
         {NAMED(ID_FILE_PRINT_SETUP), .menuText = "打印设置(&R)..."},
+        {NAMED(ID_FILE_PAGE_SETUP), .menuText = "页面设置(&U)..."},
         // Stands in for the recently-used list; ID_FILE_MRU_FILE1 + 1 to + 3 follow it.
         {NAMED(ID_FILE_MRU_FILE1), .menuText = "最近的文件"},
         {NAMED(ID_APP_EXIT), .menuText = "退出(&X)", .bBasic = true},

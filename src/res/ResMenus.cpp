@@ -55,7 +55,7 @@ std::vector<SMenuItem> DocumentMenu()
     return {Popup("文件(&F)",
                   {Cmd(ID_FILE_NEW), Cmd(ID_FILE_OPEN), Cmd(ID_FILE_CLOSE), Cmd(ID_FILE_SAVE),
                    Cmd(ID_FILE_SAVE_AS), Sep(), Cmd(ID_FILE_PRINT), Cmd(ID_FILE_PRINT_PREVIEW),
-                   Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
+                   Cmd(ID_FILE_PAGE_SETUP), Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
             Popup("编辑(&E)",
                   {Cmd(ID_EDIT_UNDO), Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE),
                    Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_EDIT_FIND), Cmd(ID_EDIT_REPEAT),
