@@ -73,8 +73,7 @@ std::vector<SCommand> MakeCommands()
         // Build: the keys are labels only; F6 is the next pane.
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
-        // The encoding pane of the status bar; the two reopen items sit in the submenu
-        // IDS_REOPEN_ENCODING.
+        // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},
         {NAMED(ID_ENCODING_REOPEN_GB18030), .menuText = "GB18030"},

@@ -13,7 +13,6 @@ constexpr std::pair<UINT, std::string_view> kStrings[] = {
     {IDR_MAINFRAME, "Tarn C"},
     {IDR_BriskTYPE, "\nBrisk\nBrisk\nBrisk Files (*.c)\n.c\nBrisk.Document\nBrisk.Document"},
     {IDS_WINDOWS_MANAGER, "窗口(&W)..."},
-    {IDS_REOPEN_ENCODING, "以其他编码重新打开"},
     {IDS_FILE_VIEW, "文件视图"},
     {IDS_CLASS_VIEW, "类视图"},
     {IDS_OUTPUT_WND, "输出"},

@@ -10,6 +10,7 @@ constexpr UINT IDR_POPUP_EDIT = 119;       // the editor's context menu "编辑"
 constexpr UINT IDR_EXPLORER = 174;         // the file view's context menu "资源管理器"
 constexpr UINT IDR_SORT = 173;             // the class view's sort menu
 constexpr UINT IDR_OUTPUT_POPUP = 182;     // the output lists' context menu
+constexpr UINT IDR_POPUP_ENCODING = 183;   // the status bar's encoding pane
 constexpr UINT IDR_MAINFRAME_256 = 129;    // the standard toolbar, high-colour images
 
 constexpr UINT IDD_ABOUTBOX = 100;
@@ -30,7 +31,6 @@ constexpr UINT IDS_DEBUG_TAB = 301;
 constexpr UINT IDS_FIND_TAB = 302;
 constexpr UINT IDS_EXPLORER = 305;
 constexpr UINT IDS_EDIT_MENU = 306;
-constexpr UINT IDS_REOPEN_ENCODING = 307;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 
