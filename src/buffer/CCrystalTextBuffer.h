@@ -196,11 +196,13 @@ private:
         unsigned uid = 0, gid = 0;
     };
     bool FailWith(int nErrno);
-    bool WriteText(int fd) const;
-    std::uint64_t TextBytes() const;
-    // The whole file in GB18030, into m_encoded; false (with the failure and the position of
-    // the character) when a character has no GB18030 code.
-    bool EncodeForSave();
+    bool WriteText(int fd);
+    // The bytes the file will hold; false (with the failure) when the encoding cannot hold
+    // a character of the text.
+    bool MeasureText(std::uint64_t& nBytes);
+    // The text in GB18030, encoded and written a chunk at a time.
+    bool WriteEncoded(int fd);
+    bool FailUnencodable(int nLine, std::size_t nChar);
     // The text into a temporary file beside the target, then renamed over it. nTempErrno:
     // why the temporary file could not be made, 0 when it could.
     bool WriteAndReplace(const std::string& target, const std::string& folder,
@@ -213,8 +215,4 @@ private:
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
     std::vector<SLineInfo> m_newLines;
-    // While saving in an encoding other than UTF-8: the file's bytes as they will be written.
-    CMappedMemory m_encoded;
-    std::size_t m_nEncoded = 0;
-    bool m_bWriteEncoded = false;
 };

@@ -84,9 +84,9 @@ private:
 };
 
 // A remembered conversion of one character: up to four bytes.
-struct SCode {
-    std::uint8_t n = 0; // 0: not asked yet
+struct alignas(8) SCode {
     char b[4] = {};
+    std::uint8_t n = 0; // 0: not asked yet
 };
 constexpr std::uint8_t kNoCode = 0xFF;
 
@@ -180,7 +180,7 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
                 code.n = kNoCode;
             if (code.n == kNoCode)
                 return false;
-            std::memcpy(o, code.b, code.n);
+            std::memcpy(o, code.b, 4); // the output has room to spare; only n bytes count
             o += code.n;
             i += 2;
         } else if (IsGbDigit(c2) && i + 3 < n && IsGbLead(in[i + 2]) && IsGbDigit(in[i + 3])) {
@@ -213,6 +213,22 @@ bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t&
         if (i == n)
             break;
         std::uint32_t cp = 0;
+        const unsigned c = in[i];
+        // Chinese text is three-byte sequences: the common case without the general decoder.
+        if (c >= 0xE1 && c <= 0xEC && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 && (in[i + 2] & 0xC0) == 0x80) {
+            cp = ((c & 0x0F) << 12) | ((in[i + 1] & 0x3Fu) << 6) | (in[i + 2] & 0x3Fu);
+            SCode& code = s.bmp[cp];
+            if (code.n == 0) {
+                const int nGb = s.toGb.Convert(p + i, 3, code.b, sizeof code.b);
+                code.n = nGb > 0 ? std::uint8_t(nGb) : kNoCode;
+            }
+            if (code.n != kNoCode) {
+                std::memcpy(o, code.b, 4); // the output has room to spare; only n bytes count
+                o += code.n;
+                i += 3;
+                continue;
+            }
+        }
         const std::size_t k = Utf8Sequence(in + i, n - i, cp);
         SCode one;
         SCode* pCode = cp < 0x10000 ? &s.bmp[cp] : &one;
