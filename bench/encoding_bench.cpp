@@ -3,7 +3,9 @@
 // Two texts of about 100 MB (the size can be given in MB): C source whose comments and
 // strings are Chinese, as students' files are, and a text that is Chinese throughout, the
 // converter's worst case. Each is written once as UTF-8 and once as GB18030; every load and
-// save is timed five times (the median is shown), saves include the final fsync.
+// save is timed seven times, saves include the final fsync. On a machine shared with other
+// work the wall times scatter: the fastest run and the process's CPU time (the fastest
+// run's too) show the cost better than the median.
 #include "buffer/CCrystalTextBuffer.h"
 #include "buffer/CTextEncoding.h"
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -71,37 +74,65 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-double Median(std::vector<double> v)
+double CpuSeconds()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    timespec ts {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+struct STimes {
+    std::vector<double> wall, cpu;
+    void Add(double w, double c)
+    {
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    double Median() const
+    {
+        std::vector<double> v = wall;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double Fastest() const { return *std::min_element(wall.begin(), wall.end()); }
+    double LeastCpu() const { return *std::min_element(cpu.begin(), cpu.end()); }
+};
+
 struct SFigures {
-    double load, save;
+    STimes load, save;
     bool bIdentical;
 };
 
 SFigures Measure(const std::string& path, const std::string& out, int nExpectedEncoding)
 {
-    std::vector<double> loads, saves;
-    for (int i = 0; i < 5; ++i) {
+    SFigures f;
+    for (int i = 0; i < 7; ++i) {
         CCrystalTextBuffer buffer;
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
         if (!buffer.LoadTextFile(path) || buffer.Encoding() != nExpectedEncoding) {
             std::printf("load of %s failed or found another encoding\n", path.c_str());
             std::exit(1);
         }
-        auto t1 = Clock::now();
+        const auto t1 = Clock::now();
+        const double c1 = CpuSeconds();
         if (!buffer.SaveTextFile(out)) {
             std::printf("save failed\n");
             std::exit(1);
         }
-        auto t2 = Clock::now();
-        loads.push_back(Seconds(t0, t1));
-        saves.push_back(Seconds(t1, t2));
+        f.load.Add(Seconds(t0, t1), c1 - c0);
+        f.save.Add(Seconds(t1, Clock::now()), CpuSeconds() - c1);
     }
-    return {Median(loads), Median(saves), ReadFile(path) == ReadFile(out)};
+    f.bIdentical = ReadFile(path) == ReadFile(out);
+    return f;
+}
+
+void Report(const char* pszWhat, const STimes& u, const STimes& g)
+{
+    std::printf("  %s: fastest UTF-8 %.3f s, GB18030 %.3f s = %.2f x; median %.3f / %.3f s = %.2f x; "
+                "CPU %.3f / %.3f s = %.2f x\n",
+                pszWhat, u.Fastest(), g.Fastest(), g.Fastest() / u.Fastest(), u.Median(), g.Median(),
+                g.Median() / u.Median(), u.LeastCpu(), g.LeastCpu(), g.LeastCpu() / u.LeastCpu());
 }
 
 } // namespace
@@ -130,9 +161,10 @@ int main(int argc, char** argv)
         const SFigures g = Measure(pathGb, (dir / "out.c").string(), ENC_GB18030);
         std::printf("%s: UTF-8 %.0f MB, GB18030 %.0f MB\n", bDense ? "Chinese throughout" : "C with Chinese comments",
                     double(utf8.size()) / 1e6, double(gb.size()) / 1e6);
-        std::printf("  open: UTF-8 %.3f s, GB18030 %.3f s = %.2f x\n", u.load, g.load, g.load / u.load);
-        std::printf("  save: UTF-8 %.3f s, GB18030 %.3f s = %.2f x (identical: %s / %s)\n", u.save, g.save,
-                    g.save / u.save, u.bIdentical ? "yes" : "NO", g.bIdentical ? "yes" : "NO");
+        Report("open", u.load, g.load);
+        Report("save", u.save, g.save);
+        std::printf("  saved files identical to the opened ones: UTF-8 %s, GB18030 %s\n", u.bIdentical ? "yes" : "NO",
+                    g.bIdentical ? "yes" : "NO");
     }
     std::filesystem::remove_all(dir);
     return 0;
