@@ -117,8 +117,12 @@ std::size_t FirstInvalidUtf8(const char* p, std::size_t n)
     std::size_t i = 0;
     while (i < n) {
         i += AsciiRun(s + i, n - i);
-        if (i == n)
-            break;
+        // Runs of three-byte sequences, where Chinese text spends its time, checked in a
+        // tight loop: leads E1..EC need no overlong or surrogate test.
+        while (i + 2 < n && s[i] >= 0xE1 && s[i] <= 0xEC && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80)
+            i += 3;
+        if (i == n || s[i] < 0x80)
+            continue;
         std::uint32_t cp;
         const std::size_t k = Utf8Sequence(s + i, n - i, cp);
         if (k == 0)

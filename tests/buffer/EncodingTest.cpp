@@ -214,6 +214,28 @@ TEST(BufferEncoding, ConvertingRefusesTextTheTargetCannotHold)
     EXPECT_TRUE(buffer.ConvertEncoding(nullptr, ENC_GB18030, CPoint(0, 0), ptBad));
 }
 
+TEST(BufferEncoding, Utf8IsWellFormedOnlyWithoutOverlongSurrogateOrCutSequences)
+{
+    const struct {
+        std::string bytes;
+        std::size_t nFirstBad; // npos: valid
+    } cases[] = {
+        {"plain ascii", std::string::npos},
+        {"中文，汉字😀é", std::string::npos},
+        {"ab\xC0\x80", 2},              // overlong NUL
+        {"中\xE0\x80\x80", 3},          // overlong three-byte form
+        {"中文\xED\xA0\x80", 6},        // a surrogate
+        {"\xF4\x90\x80\x80", 0},        // past U+10FFFF
+        {"中文\xE4\xB8", 6},             // cut short at the end
+        {"中\xE4\x41\x80", 3},          // a continuation byte missing
+        {"\x80", 0},                      // a stray continuation byte
+    };
+    for (const auto& c : cases) {
+        const std::size_t nBad = FirstInvalidUtf8(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(nBad == c.bytes.size() ? std::string::npos : nBad, c.nFirstBad) << c.bytes;
+    }
+}
+
 // Every two-byte code either decodes to a character that encodes back to the same two
 // bytes, or is refused: what the loader relies on for byte-exact saves.
 TEST(BufferEncoding, EveryTwoByteCodeDecodesExactlyOrNotAtAll)
