@@ -76,6 +76,12 @@ std::vector<SCommand> MakeCommands()
         // Build: the keys are labels only; F6 is the next pane.
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
+        // The encoding pane of the status bar and its menu.
+        {NAMED(ID_INDICATOR_ENCODING)},
+        {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},
+        {NAMED(ID_ENCODING_REOPEN_GB18030), .menuText = "GB18030"},
+        {NAMED(ID_ENCODING_SAVE_UTF8), .menuText = "保存为 UTF-8 编码"},
+        {NAMED(ID_ENCODING_SAVE_GB18030), .menuText = "保存为 GB18030 编码"},
         // The file view's context menu.
         {NAMED(ID_FILEVIEW_OPEN), .menuText = "打开(&O)"},
         {NAMED(ID_FILEVIEW_OPEN_WITH), .menuText = "打开方式(&W)...."},
