@@ -9,9 +9,13 @@
 #include "console/CPtySession.h"
 #include "console/ConsoleEncoding.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct SConsoleStart {
@@ -40,18 +44,23 @@ public:
     const SProgramEnd& End() const { return m_end; }
     pid_t Pid() const { return m_pty.Pid(); }
 
-    // The descriptors to watch: the pty for output (and, while input waits, for room), and
-    // one that becomes readable when the program ends (-1 when the system has none: then
-    // call CheckEnd from a timer).
-    int OutputFd() const { return m_pty.MasterFd(); }
+    // The descriptors to watch: one that becomes readable when output has arrived, and one
+    // that does when the program ends (-1 when the system has none: then call CheckEnd from
+    // a timer).
+    int OutputFd() const { return m_notifyFd; }
     int EndFd() const { return m_endFd; }
+    // The pty itself, writable when input that waits can be sent.
+    int InputFd() const { return m_pty.MasterFd(); }
 
-    // Reads and shows at most budget bytes of output. Returns true when more may be waiting
-    // (the caller lets the event loop run and calls again).
+    // Shows at most budget bytes of the output that has arrived. Returns true when more is
+    // waiting (the caller lets the event loop run and calls again).
     bool ReadOutput(std::size_t budget);
-    // Reaps the program if it has ended: shows what it still wrote and the report. True
+    // Reaps the program if it has ended; once all it wrote is shown, shows the report. True
     // when the console has just changed to Ended.
     bool CheckEnd();
+    // The most output kept waiting to be shown; a program that writes faster than that
+    // waits for the console.
+    static constexpr std::size_t kMaxBacklog = 32u << 20;
     // Sends input that is waiting for room in the terminal.
     void FlushInput() { m_pty.FlushInput(); }
     bool HasPendingInput() const { return m_pty.HasPendingInput(); }
@@ -71,6 +80,21 @@ public:
 private:
     void ShowOutput(std::string_view bytes);
     void ShowReport();
+    void ReaderLoop();
+    void StopReader();
+    bool ReaderDone();
+
+    // Shared with the reader thread.
+    std::mutex m_mutex;
+    std::condition_variable m_roomForMore;
+    std::string m_backlog;
+    bool m_readerDone = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_reaped{false};
+    std::thread m_reader;
+    int m_notifyFd = -1; // eventfd: output has arrived, or the reader has finished
+    int m_wakeFd = -1;   // eventfd: the reader is to stop
+    bool m_endKnown = false;
 
     CConsoleScreen m_screen;
     CPtySession m_pty;
@@ -79,6 +103,6 @@ private:
     int m_endFd = -1;
     std::unique_ptr<CStreamConverter> m_decoder; // program -> screen, when not UTF-8
     std::unique_ptr<CStreamConverter> m_encoder; // keyboard -> program, when not UTF-8
-    std::string m_readBuffer;
+    std::string m_taken;
     std::string m_converted;
 };

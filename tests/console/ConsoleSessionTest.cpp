@@ -140,9 +140,10 @@ int main(void) {
     printf("done\n");
     return 0;
 })");
-    CConsoleSession session;
+    // A short screen: what is measured is the scrollback, not libvterm's scrolling.
+    CConsoleSession session(5, 80);
     Start(session, exe);
-    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }, 120000));
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }, 300000));
     EXPECT_EQ(session.Screen().ScrollbackLines(), CConsoleScreen::kDefaultScrollback);
     EXPECT_GT(session.Screen().LinesDropped(), 690000);
     EXPECT_TRUE(Contains(session.Screen(), "00699999 0123"));

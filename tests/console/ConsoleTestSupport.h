@@ -75,12 +75,13 @@ inline std::string ScreenText(const CConsoleScreen& screen)
 inline bool Drive(CConsoleSession& session, const std::function<bool()>& done, int deadlineMs = 20000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    bool more = false;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         pollfd fds[2] = {{session.OutputFd(), POLLIN, 0}, {session.EndFd(), POLLIN, 0}};
-        ::poll(fds, session.EndFd() >= 0 ? 2 : 1, 20);
-        session.ReadOutput(256 * 1024);
+        ::poll(fds, session.EndFd() >= 0 ? 2 : 1, more ? 0 : 20);
+        more = session.ReadOutput(256 * 1024);
         session.FlushInput();
         session.CheckEnd();
     }
