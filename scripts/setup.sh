@@ -9,7 +9,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tcc libvterm-dev
   fonts-noto-cjk fonts-dejavu-core
-  xterm
 )
 
 missing=()
