@@ -70,6 +70,7 @@ bool CConsoleSession::Start(const SConsoleStart& start, std::string& error)
     pty.rows = m_screen.Rows();
     pty.cols = m_screen.Cols();
     pty.utf8Input = start.encoding == EConsoleEncoding::Utf8;
+    pty.helper = start.helper;
     m_notifyFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_notifyFd < 0 || m_wakeFd < 0) {
@@ -186,7 +187,7 @@ void CConsoleSession::ShowReport()
         text += "\r\n";
     text += "\r\n";
     const auto lines = programend::ReportLines(m_end);
-    const bool failed = m_end.signaled || m_end.exitCode != 0;
+    const bool failed = m_end.signaled || m_end.exitCode != 0 || !m_end.startError.empty();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // The summary in the colour of its outcome, the explanation plain.
         text += i == 0 ? (failed ? "\x1b[1;31m" : "\x1b[1;32m") : "\x1b[0m";

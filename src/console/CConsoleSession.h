@@ -24,6 +24,7 @@ struct SConsoleStart {
     std::string workingDir;
     std::vector<std::string> environment; // NAME=value on top of ours
     EConsoleEncoding encoding = EConsoleEncoding::Utf8;
+    std::string helper = ConsoleHelperPath(); // see SPtyStart
     int rows = 25;
     int cols = 80;
 };

@@ -1,6 +1,7 @@
 #include "console/CPtySession.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -14,12 +15,25 @@
 #include <termios.h>
 #include <unistd.h>
 
+std::string ConsoleHelperPath()
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    std::string path(self, std::size_t(n));
+    path = path.substr(0, path.rfind('/') + 1) + "tarnc-run";
+    return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
 CPtySession::~CPtySession()
 {
     if (IsRunning())
         Terminate();
     if (m_master >= 0)
         ::close(m_master);
+    if (m_report >= 0)
+        ::close(m_report);
 }
 
 bool CPtySession::Start(const SPtyStart& start, std::string& error)
@@ -36,7 +50,28 @@ bool CPtySession::Start(const SPtyStart& start, std::string& error)
 
     // Everything the child needs is prepared before fork: after it only async-signal-safe
     // calls are allowed in a threaded program.
-    std::vector<std::string> argStore{start.program};
+    // The helper's report comes through a pipe of its own; the program never sees it.
+    int helperReport[2] = {-1, -1};
+    const bool viaHelper = !start.helper.empty();
+    if (viaHelper) {
+        // It would only tell the helper's failure: say why the program cannot run.
+        if (::access(start.program.c_str(), X_OK) != 0) {
+            error = std::strerror(errno);
+            ::close(report[0]);
+            ::close(report[1]);
+            return false;
+        }
+        if (::pipe2(helperReport, O_CLOEXEC) != 0) {
+            error = std::strerror(errno);
+            ::close(report[0]);
+            ::close(report[1]);
+            return false;
+        }
+    }
+    std::vector<std::string> argStore;
+    if (viaHelper)
+        argStore = {start.helper, std::to_string(helperReport[1])};
+    argStore.push_back(start.program);
     argStore.insert(argStore.end(), start.args.begin(), start.args.end());
     std::vector<char*> argv;
     for (std::string& a : argStore)
@@ -64,12 +99,15 @@ bool CPtySession::Start(const SPtyStart& start, std::string& error)
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) {
         error = std::strerror(errno);
-        ::close(report[0]);
-        ::close(report[1]);
+        for (int fd : {report[0], report[1], helperReport[0], helperReport[1]})
+            if (fd >= 0)
+                ::close(fd);
         return false;
     }
     if (pid == 0) {
         ::close(report[0]);
+        if (viaHelper)
+            ::fcntl(helperReport[1], F_SETFD, 0);
         struct termios tio;
         if (::tcgetattr(STDIN_FILENO, &tio) == 0) {
             if (start.utf8Input)
@@ -95,6 +133,10 @@ bool CPtySession::Start(const SPtyStart& start, std::string& error)
         ::_exit(127);
     }
     ::close(report[1]);
+    if (viaHelper) {
+        ::close(helperReport[1]);
+        m_report = helperReport[0];
+    }
     int childErrno = 0;
     ssize_t got;
     do
@@ -187,6 +229,25 @@ bool CPtySession::Reap(int options, SProgramEnd& end)
         return false; // reaped by someone else: nothing to tell
     end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startTime).count();
     end.maxRssKb = usage.ru_maxrss;
+    if (m_report >= 0) {
+        // The helper has ended: all it wrote is in the pipe.
+        char text[256];
+        ssize_t n;
+        do
+            n = ::read(m_report, text, sizeof text - 1);
+        while (n < 0 && errno == EINTR);
+        text[n > 0 ? n : 0] = 0;
+        int code = 0;
+        long long ns = 0;
+        long rss = 0;
+        if (std::sscanf(text, "E %d", &code) == 1) {
+            end.startError = std::strerror(code);
+        } else if (std::sscanf(text, "S %d %ld %lld", &code, &rss, &ns) == 3) {
+            status = code;
+            end.maxRssKb = rss;
+            end.seconds = double(ns) / 1e9;
+        }
+    }
     end.signaled = WIFSIGNALED(status);
     end.signal = end.signaled ? WTERMSIG(status) : 0;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;

@@ -20,6 +20,9 @@ struct SPtyStart {
     int rows = 25;
     int cols = 80;
     bool utf8Input = true;               // the line discipline erases whole UTF-8 characters
+    // The small program (tarnc-run) that starts the program and reports its end, so that
+    // the peak memory is the program's own; empty: the program is started directly.
+    std::string helper;
 };
 
 // How a program ended, as wait4 tells it.
@@ -29,7 +32,11 @@ struct SProgramEnd {
     int signal = 0;      // when signaled
     double seconds = 0;  // wall time from start to end
     long maxRssKb = 0;   // peak resident memory
+    std::string startError; // the program could not be executed (then nothing else holds)
 };
+
+// Where the helper is looked for: next to our own executable.
+std::string ConsoleHelperPath();
 
 class CPtySession {
 public:
@@ -73,6 +80,7 @@ private:
     bool Reap(int options, SProgramEnd& end);
 
     int m_master = -1;
+    int m_report = -1; // the helper's report, when there is a helper
     pid_t m_pid = -1;
     bool m_ended = false;
     std::chrono::steady_clock::time_point m_startTime{};

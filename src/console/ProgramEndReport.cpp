@@ -51,6 +51,8 @@ std::string FormatMegabytes(long kilobytes)
 
 std::vector<std::string> ReportLines(const SProgramEnd& end)
 {
+    if (!end.startError.empty())
+        return {"程序无法运行：" + end.startError + "。"};
     const std::string figures =
         "用时 " + FormatSeconds(end.seconds) + " 秒，内存 " + FormatMegabytes(end.maxRssKb) + " MB";
     if (!end.signaled)

@@ -34,6 +34,7 @@ protected:
         start.workingDir = dir.path.string();
         start.environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
         start.encoding = encoding;
+        start.helper = TARN_CONSOLE_HELPER;
         std::string error;
         ASSERT_TRUE(session.Start(start, error)) << error;
     }
@@ -106,6 +107,24 @@ TEST_F(ConsoleSession, ExplainsHowAProgramEnded)
     }
 }
 
+TEST_F(ConsoleSession, ThePeakMemoryIsTheProgramsOwn)
+{
+    // This test program is large; a program forked from it would seem as large.
+    const std::string small = Build("small", "int main(void) { return 0; }");
+    const std::string big = Build("big", R"(#include <stdlib.h>
+#include <string.h>
+int main(void) { char *p = malloc(64 << 20); memset(p, 1, 64 << 20); return p[12345] - 1; })");
+    CConsoleSession smallSession, bigSession;
+    Start(smallSession, small);
+    Start(bigSession, big);
+    ASSERT_TRUE(Drive(smallSession, [&] { return Ended(smallSession); }));
+    ASSERT_TRUE(Drive(bigSession, [&] { return Ended(bigSession); }));
+    EXPECT_LT(smallSession.End().maxRssKb, 8 * 1024);
+    EXPECT_GT(bigSession.End().maxRssKb, 64 * 1024);
+    EXPECT_LT(bigSession.End().maxRssKb, 80 * 1024);
+    EXPECT_EQ(bigSession.End().exitCode, 0);
+}
+
 TEST_F(ConsoleSession, ClosingEndsAProgramThatRunsOnEvenIfItIgnoresHangup)
 {
     const std::string loop = Build("loop", "int main(void) { for (;;) {} }");
@@ -123,10 +142,11 @@ int main(void) { signal(SIGHUP, SIG_IGN); for (;;) {} })");
             // Closing returns at once; the program is ended in the background.
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
         }
+        // Nothing of its process group is left.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        while (::kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
             ::usleep(10000);
-        EXPECT_EQ(::kill(pid, 0), -1) << exe << " still runs";
+        EXPECT_EQ(::kill(-pid, 0), -1) << exe << " still runs";
         EXPECT_EQ(errno, ESRCH);
     }
 }

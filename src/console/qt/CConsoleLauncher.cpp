@@ -3,6 +3,8 @@
 #include "console/ConsoleEncoding.h"
 #include "console/qt/CConsoleWindow.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 CConsoleLauncher::~CConsoleLauncher()
@@ -29,6 +31,12 @@ bool CConsoleLauncher::Open(const SConsoleRequest& request)
     window->show();
     window->raise();
     window->activateWindow();
+    // A menu that started Run gives the focus back to the main window as it closes: take it
+    // again once that has happened, so that typing goes to the program.
+    QTimer::singleShot(300, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
     std::erase_if(m_windows, [](const QPointer<CConsoleWindow>& w) { return w.isNull(); });
     m_windows.emplace_back(window);
     return true;
