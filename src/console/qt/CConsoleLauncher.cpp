@@ -31,9 +31,10 @@ bool CConsoleLauncher::Open(const SConsoleRequest& request)
     window->show();
     window->raise();
     window->activateWindow();
+    window->setFocus();
     // A menu that started Run gives the focus back to the main window as it closes: take it
     // again once that has happened, so that typing goes to the program.
-    QTimer::singleShot(300, window, [window] {
+    QTimer::singleShot(50, window, [window] {
         window->raise();
         window->activateWindow();
     });

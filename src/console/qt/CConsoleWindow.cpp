@@ -244,8 +244,9 @@ void CConsoleWindow::paintEvent(QPaintEvent* e)
     QPainter painter(this);
     CQtCanvas canvas(painter, m_fonts, m_icons);
     const QRect r = e->rect().intersected(ViewRect());
+    // The window is the only thing in it that takes the keyboard.
     m_view.Paint(canvas, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()), m_font,
-                 hasFocus() && isActiveWindow());
+                 isActiveWindow());
 }
 
 void CConsoleWindow::keyPressEvent(QKeyEvent* e)
@@ -350,6 +351,13 @@ void CConsoleWindow::contextMenuEvent(QContextMenuEvent* e)
     paste->setEnabled(m_session->State() == CConsoleSession::EState::Running &&
                       !QApplication::clipboard()->text().isEmpty());
     menu.exec(e->globalPos());
+}
+
+void CConsoleWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange)
+        update();
 }
 
 void CConsoleWindow::focusInEvent(QFocusEvent* e)
