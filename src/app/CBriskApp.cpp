@@ -6,6 +6,7 @@
 #include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
+#include "console/qt/CConsoleLauncher.h"
 #include "document/CBriskDoc.h"
 #include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
@@ -158,6 +159,8 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_printing.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
     m_printing.SetPrompts(&GetPrompts(), std::string(AppName()));
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_consoles = std::make_unique<CConsoleLauncher>();
+    m_build->SetConsole(m_consoles.get());
     m_build->onCompilingChanged = [this](bool bCompiling) {
         m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
         // Run's toolbar buttons follow at once, not at the next key.

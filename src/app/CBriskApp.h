@@ -19,6 +19,7 @@
 class CBriskDoc;
 class CBuildCommands;
 class CCompileListLinks;
+class CConsoleLauncher;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -117,6 +118,8 @@ private:
     CRecentFileList m_recentFiles;
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    // The consoles Run opens; they go with the application.
+    std::unique_ptr<CConsoleLauncher> m_consoles;
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
