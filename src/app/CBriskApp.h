@@ -6,6 +6,7 @@
 #include "journal/CJournalFolder.h"
 #include "platform/CDocument.h"
 #include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtPrintService.h"
 #include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 class CBriskDoc;
 class CBuildCommands;
 class CCompileListLinks;
+class CConsoleLauncher;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -67,6 +69,7 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
+    CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -140,6 +143,8 @@ private:
     CRecentFileList m_recentFiles;
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    // The consoles Run opens; they go with the application.
+    std::unique_ptr<CConsoleLauncher> m_consoles;
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
@@ -148,6 +153,8 @@ private:
     // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
     CQtDialogRunner m_editorDialogs;
     CQtProgressIndicator m_progress;
+    // Print, Print Preview and Print Setup share one printer for the session.
+    CQtPrintService m_printing;
     QObject m_deferred; // receiver of queued calls: they die with the application
     CJournalFolder m_journals;
     QTimer m_journalTimer;

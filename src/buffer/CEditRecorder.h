@@ -18,4 +18,6 @@ public:
     virtual void Deleted(CPoint ptStart, CPoint ptEnd) = 0;
     // Line nLine now holds exactly these bytes.
     virtual void LineReplaced(int nLine, std::string_view bytes) = 0;
+    // The text is now to be saved in another encoding.
+    virtual void EncodingChanged(int nEncoding) = 0;
 };

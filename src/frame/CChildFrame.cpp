@@ -44,7 +44,8 @@ void CChildFrame::OnCompile()
         if (marked >= 0)
             buffer->ChangeLineFlag(marked, LINE_COMPILE_MESSAGE, false, false);
     }
-    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified());
+    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified(),
+                        sourceEncoding ? sourceEncoding() : std::string("UTF-8"));
 }
 
 void CChildFrame::OnRun()

@@ -105,6 +105,14 @@ void CDocumentJournal::LineReplaced(int nLine, std::string_view bytes)
     Queue(r);
 }
 
+void CDocumentJournal::EncodingChanged(int nEncoding)
+{
+    SRecord r;
+    r.type = ERecord::Mark;
+    r.nEncoding = nEncoding;
+    Queue(r);
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 bool CDocumentJournal::Fail()
@@ -170,6 +178,7 @@ std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
     mark.type = ERecord::Mark;
     mark.nTextBytes = text.size() - 2 * snapshot.breaks.size();
     mark.nTimeSec = nNowSec;
+    mark.nEncoding = m_buffer.Encoding();
     journal::AppendRecord(bytes, mark);
     return bytes;
 }
@@ -203,6 +212,7 @@ bool CDocumentJournal::StartFile(std::int64_t nNowSec)
         header.header.title = id.title;
         journal::AppendRecord(bytes, header);
         bytes += m_pending;
+        AppendMark(bytes, nNowSec);
     } else if (bEmptyBase && m_pending.size() < m_nSnapshotBelow) {
         // A new text: its changes from nothing are all there is.
         const SIdentity id = m_identity ? m_identity() : SIdentity();
@@ -214,6 +224,7 @@ bool CDocumentJournal::StartFile(std::int64_t nNowSec)
         header.header.title = id.title;
         journal::AppendRecord(bytes, header);
         bytes += m_pending;
+        AppendMark(bytes, nNowSec);
     } else {
         // The text as it is now stands in for its base and every change so far.
         bytes = SnapshotBytes(nNowSec);
@@ -259,6 +270,18 @@ bool CDocumentJournal::Compact(std::int64_t nNowSec)
     return true;
 }
 
+std::uint64_t CDocumentJournal::AppendMark(std::string& bytes, std::int64_t nNowSec) const
+{
+    SRecord mark;
+    mark.type = ERecord::Mark;
+    mark.nTimeSec = nNowSec;
+    mark.nEncoding = m_buffer.Encoding();
+    m_buffer.ForEachLine(0, m_buffer.LineCount(),
+                         [&mark](const SLineInfo& line) { mark.nTextBytes += std::uint64_t(line.nChars); });
+    journal::AppendRecord(bytes, mark);
+    return mark.nTextBytes;
+}
+
 bool CDocumentJournal::Flush(std::int64_t nNowSec)
 {
     if (m_pending.empty())
@@ -277,14 +300,7 @@ bool CDocumentJournal::Flush(std::int64_t nNowSec)
     }
     std::string bytes = std::move(m_pending);
     m_pending.clear();
-    SRecord mark;
-    mark.type = ERecord::Mark;
-    mark.nTimeSec = nNowSec;
-    int nLines = m_buffer.LineCount();
-    std::uint64_t nText = 0;
-    m_buffer.ForEachLine(0, nLines, [&nText](const SLineInfo& line) { nText += std::uint64_t(line.nChars); });
-    mark.nTextBytes = nText;
-    journal::AppendRecord(bytes, mark);
+    const std::uint64_t nText = AppendMark(bytes, nNowSec);
     if (!Append(bytes)) {
         m_pending = std::move(bytes);
         return false;

@@ -50,6 +50,7 @@ public:
     void Inserted(const CCrystalTextBuffer& buffer, CPoint ptStart, CPoint ptEnd) override;
     void Deleted(CPoint ptStart, CPoint ptEnd) override;
     void LineReplaced(int nLine, std::string_view bytes) override;
+    void EncodingChanged(int nEncoding) override;
 
 private:
     void Queue(const journal::SRecord& record);
@@ -57,6 +58,9 @@ private:
     bool Compact(std::int64_t nNowSec);
     // The whole text as one snapshot record, and a header that needs no base.
     std::string SnapshotBytes(std::int64_t nNowSec) const;
+    // The text's size, the time and the encoding, for the restore list and the restore;
+    // returns the size.
+    std::uint64_t AppendMark(std::string& bytes, std::int64_t nNowSec) const;
     bool BaseStillOnDisk(std::uint64_t& nHash) const;
     bool Append(const std::string& bytes);
     bool Fail();

@@ -124,6 +124,7 @@ bool ReadPayload(ERecord type, std::string_view payload, SRecord& r)
     case ERecord::Mark:
         r.nTextBytes = in.Get<std::uint64_t>();
         r.nTimeSec = in.Get<std::int64_t>();
+        r.nEncoding = in.Get<std::int32_t>();
         break;
     default:
         return false;
@@ -200,6 +201,7 @@ void AppendRecord(std::string& out, const SRecord& r)
     case ERecord::Mark:
         Put<std::uint64_t>(payload, r.nTextBytes);
         Put<std::int64_t>(payload, r.nTimeSec);
+        Put<std::int32_t>(payload, r.nEncoding);
         break;
     }
     const std::uint64_t nPayload = out.size() - nPayloadAt;

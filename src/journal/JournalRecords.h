@@ -44,6 +44,7 @@ struct SRecord {
     std::vector<std::size_t> breaks; // Insert, Snapshot: offsets of the CR LF pairs in text
     std::uint64_t nTextBytes = 0;   // Mark
     std::int64_t nTimeSec = 0;      // Mark
+    int nEncoding = 0;              // Mark: what the text is saved as
 };
 
 void AppendRecord(std::string& out, const SRecord& record);

@@ -117,12 +117,20 @@ SRestoreReport RestoreJournal(int fd, CCrystalTextBuffer& buffer)
         buffer.SetLineEnding(header.nLineEnding);
     }
 
+    int nEncoding = -1;
+    for (std::size_t i = 1; i < nFirst; ++i)
+        if (records[i].type == ERecord::Mark)
+            nEncoding = records[i].nEncoding;
     for (std::size_t i = nFirst; i < records.size(); ++i) {
         if (!Apply(buffer, records[i])) {
             report.bDamagedTail = true;
             break;
         }
+        if (records[i].type == ERecord::Mark)
+            nEncoding = records[i].nEncoding;
     }
+    if (nEncoding >= 0)
+        buffer.SetEncoding(nEncoding);
 
     if (!header.path.empty()) {
         SFileIdentity id;

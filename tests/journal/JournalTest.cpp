@@ -386,3 +386,22 @@ TEST_F(JournalTest, AFullDiskIsReportedAndEditingGoesOn)
     EXPECT_EQ(text, BufferText(buffer));
     buffer.SetEditRecorder(nullptr);
 }
+
+TEST_F(JournalTest, TheEncodingToSaveInIsRestoredToo)
+{
+    const std::string path = WriteFile("gbk.c", "int a;\n");
+    CCrystalTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(path));
+    CDocumentJournal journal(*m_folder, buffer, [&] { return CDocumentJournal::SIdentity{path, "gbk.c"}; });
+    buffer.SetEditRecorder(&journal);
+    journal.Restart(path);
+    CPoint ptBad;
+    ASSERT_TRUE(buffer.ConvertEncoding(nullptr, ENC_GB18030, CPoint(), ptBad));
+    ASSERT_TRUE(journal.Flush(1));
+    const int fd = open(journal.FilePath().c_str(), O_RDONLY);
+    CCrystalTextBuffer restored;
+    EXPECT_EQ(RestoreJournal(fd, restored).result, ERestoreResult::Restored);
+    close(fd);
+    EXPECT_EQ(restored.Encoding(), ENC_GB18030);
+    buffer.SetEditRecorder(nullptr);
+}
