@@ -96,8 +96,10 @@ void CBriskApp::RestoreJournal(SOrphanJournal& orphan)
             AppName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!report.path.empty())
+    if (!report.path.empty()) {
         doc->SetPathName(report.path, false);
+        doc->RememberDiskState();
+    }
     else
         doc->SetTitle(m_template.NextUntitledTitle());
     doc->KeepJournal(m_journals);

@@ -27,7 +27,10 @@ CJournalRestoreDialog::CJournalRestoreDialog(const std::vector<SOrphanJournal>& 
         item->setText(2, SizeText(orphan.nTextBytes));
         item->setSelected(true);
     }
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     layout->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -85,6 +85,11 @@ void CBriskDoc::InStepWithDisk(const std::string& path)
         m_pJournal->Restart(path);
 }
 
+void CBriskDoc::RememberDiskState()
+{
+    m_bDiskKnown = !GetPathName().empty() && StatFile(GetPathName(), m_disk);
+}
+
 CBriskDoc::EDiskState CBriskDoc::DiskState() const
 {
     if (!m_bDiskKnown || GetPathName().empty())

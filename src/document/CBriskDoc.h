@@ -50,6 +50,9 @@ public:
     // Asks the user about a file that another program changed or removed, and does what
     // they chose; true when the text was reloaded from the file.
     bool AskAboutDiskChange();
+    // The file as it is now is what later changes are measured against (a restored text,
+    // whose user was told if the file had changed).
+    void RememberDiskState();
 
     CSampleTextBuffer m_textBuffer;
     const SLogFont m_fontDescription;

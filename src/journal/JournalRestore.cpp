@@ -96,7 +96,6 @@ SRestoreReport RestoreJournal(int fd, CCrystalTextBuffer& buffer)
             nFirst = i;
             break;
         }
-    int nEndLine = 0, nEndChar = 0;
     if (nFirst < records.size() && records[nFirst].type == ERecord::Snapshot) {
         const SRecord& s = records[nFirst];
         buffer.AdoptLines(s.text, s.breaks, s.nLineEnding);
