@@ -198,4 +198,17 @@ TEST_F(ShellTest, AFileDraggedOntoADocumentOpensWithoutTouchingItsText)
     EXPECT_EQ(first->m_textBuffer.LineView(0), "int a;");
     ASSERT_TRUE(ActiveDoc());
     EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "int dropped;");
+
+    // Onto the document tabs, which also take held text: the file opens all the same.
+    const std::string second = WriteFile(QStringLiteral("second.c"), "int second;\r\n");
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    QDragEnterEvent enterTabs(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tabs, &enterTabs);
+    EXPECT_TRUE(enterTabs.isAccepted());
+    QDropEvent dropTabs(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tabs, &dropTabs);
+    Settle();
+    EXPECT_EQ(m_app->Documents().size(), 3u);
 }
