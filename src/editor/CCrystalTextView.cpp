@@ -51,6 +51,7 @@ CCrystalTextView::CCrystalTextView()
     RegisterClipboardCommands();
     RegisterFindCommands();
     RegisterBookmarkCommands();
+    RegisterPrintCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()
