@@ -14,6 +14,7 @@
 #include "frame/CWinAppEx.h"
 #include "frame/CWindowsDialog.h"
 #include "frame/LockKeys.h"
+#include "host/CQtDropData.h"
 #include "host/QtKeyMap.h"
 #include "platform/CDocument.h"
 #include "res/icons/ResIcons.h"
@@ -307,6 +308,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
         if (qobject_cast<QTabBar*>(watched) && watched->parent() == m_mdiArea)
             PlaceDocumentMenuButton();
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // The document tabs take held text to bring a document forward; files dropped on
+        // them still open, as anywhere in the window.
+        if (qobject_cast<QTabBar*>(watched) && watched->parent() == m_mdiArea) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (CQtDropData::CarriesFiles(drop->mimeData())) {
+                drop->acceptProposedAction();
+                if (event->type() == QEvent::Drop)
+                    DropFiles(*drop->mimeData());
+                return true;
+            }
+        }
         break;
     case QEvent::KeyPress:
         // Esc closing a menu of the menu bar leaves the bar waiting for keys; one Esc must

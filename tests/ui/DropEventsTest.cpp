@@ -1,4 +1,6 @@
 // Drag events sent to an edit view's window, as the toolkit's drag loop sends them.
+#include "ShellFixture.h"
+
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
 #include "host/CQtDropData.h"
@@ -171,4 +173,42 @@ TEST_F(DropEventsTest, AViewClosedDuringTheDragTakesNothing)
     EXPECT_EQ(Drop(*data, PointOf({1, 0})), Qt::IgnoreAction);
     EXPECT_EQ(Text(), "first line\nsecond line");
     EXPECT_FALSE(view.m_bDropCaretShown);
+}
+
+TEST_F(ShellTest, AFileDraggedOntoADocumentOpensWithoutTouchingItsText)
+{
+    ASSERT_TRUE(Start());
+    CBriskDoc* first = ActiveDoc();
+    Edit(*first, "int a;");
+    const std::string path = WriteFile(QStringLiteral("dropped file.c"), "int dropped;\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    data.setText(QString::fromStdString(path));
+    auto* child = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    ASSERT_TRUE(child);
+    QWidget* viewport = child->ViewHost()->viewport();
+    const QPoint at(100, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    Settle();
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_EQ(first->m_textBuffer.LineView(0), "int a;");
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "int dropped;");
+
+    // Onto the document tabs, which also take held text: the file opens all the same.
+    const std::string second = WriteFile(QStringLiteral("second.c"), "int second;\r\n");
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    QDragEnterEvent enterTabs(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tabs, &enterTabs);
+    EXPECT_TRUE(enterTabs.isAccepted());
+    QDropEvent dropTabs(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tabs, &dropTabs);
+    Settle();
+    EXPECT_EQ(m_app->Documents().size(), 3u);
 }
