@@ -7,9 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tcc
+  tcc libvterm-dev
   fonts-noto-cjk fonts-dejavu-core
-  xterm
+  poppler-utils
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "app/CCompileListLinks.h"
 #include "app/Splash.h"
 #include "build/CBuildCommands.h"
+#include "console/qt/CConsoleLauncher.h"
 #include "document/CBriskDoc.h"
 #include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -155,7 +155,12 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_editorDialogs.SetParent(m_pMainWnd.get());
     m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
     m_progress.SetParent(m_pMainWnd.get());
+    m_printing.SetParent(m_pMainWnd.get());
+    m_printing.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
+    m_printing.SetPrompts(&GetPrompts(), std::string(AppName()));
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
+    m_consoles = std::make_unique<CConsoleLauncher>();
+    m_build->SetConsole(m_consoles.get());
     m_build->onCompilingChanged = [this](bool bCompiling) {
         m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
         // Run's toolbar buttons follow at once, not at the next key.
@@ -227,8 +232,12 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     doc.AddView(pView);
     auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
-    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
+    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress, &m_printing});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
+    frame->ViewHost()->SetFileDropHandler([this](const QMimeData& data) {
+        m_pMainWnd->activateWindow();
+        m_pMainWnd->DropFiles(data);
+    });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);
@@ -417,7 +426,6 @@ void CBriskApp::OnAppAbout()
 
 void CBriskApp::OnFilePrintSetup()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, m_pMainWnd.get());
+    QPageSetupDialog dialog(&m_printing.Printer(), m_pMainWnd.get());
     m_dialogRunner(dialog);
 }

@@ -5,6 +5,7 @@
 #include "frame/CWinAppEx.h"
 #include "platform/CDocument.h"
 #include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtPrintService.h"
 #include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 class CBriskDoc;
 class CBuildCommands;
 class CCompileListLinks;
+class CConsoleLauncher;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -59,6 +61,7 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
+    CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -115,6 +118,8 @@ private:
     CRecentFileList m_recentFiles;
     std::vector<std::unique_ptr<CBriskDoc>> m_documents;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    // The consoles Run opens; they go with the application.
+    std::unique_ptr<CConsoleLauncher> m_consoles;
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
@@ -123,6 +128,8 @@ private:
     // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
     CQtDialogRunner m_editorDialogs;
     CQtProgressIndicator m_progress;
+    // Print, Print Preview and Print Setup share one printer for the session.
+    CQtPrintService m_printing;
     QObject m_deferred; // receiver of queued calls: they die with the application
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;

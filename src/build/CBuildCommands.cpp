@@ -2,6 +2,7 @@
 
 #include "build/CBuildOutput.h"
 #include "build/CExecutableSearch.h"
+#include "build/CProgramConsole.h"
 #include "build/CTerminalCommand.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
@@ -34,6 +35,7 @@ constexpr const char* kCompilerFile = "tcc";
 } // namespace
 
 std::string CBuildCommands::s_szLastExePath;
+std::string CBuildCommands::s_lastExeEncoding = "UTF-8";
 
 SBuildEnvironment SBuildEnvironment::Current()
 {
@@ -85,7 +87,8 @@ std::string CBuildCommands::ExecutablePathFor(const std::string& sourcePath)
     return exe.string();
 }
 
-void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModified)
+void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModified,
+                               std::string_view encoding)
 {
     if (m_bCompiling)
         return;
@@ -103,6 +106,7 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     m_output.ClearCompileList();
     m_output.ShowCompileList();
     s_szLastExePath = exePath;
+    s_lastExeEncoding = encoding;
     m_compiledSource = sourcePath;
     ++m_compileCount;
     if (bDocumentModified)
@@ -203,24 +207,39 @@ bool CBuildCommands::StartProgram(const std::string& exePath)
     if (!CExecutableSearch::IsExecutableFile(exePath))
         return false;
     const std::string folder = fs::path(exePath).parent_path().string();
-    // A locale that is not installed (or not UTF-8) makes the terminal and the program show
-    // our UTF-8 text as Latin-1 garbage: both then run in a UTF-8 locale that exists.
+    // A locale that is not installed (or not UTF-8) makes the program's UTF-8 text garbage:
+    // it runs in a UTF-8 locale that exists.
     std::string locale;
     if (m_env.localeCodeset)
         locale = CTerminalCommand::Utf8Locale(m_env.lcAll, m_env.lcCtype, m_env.lang, m_env.localeCodeset);
-    std::string envTool = locale.empty() ? "" : CExecutableSearch::FindOnPath("env", m_env.searchPath);
-    if (!locale.empty() && envTool.empty() && CExecutableSearch::IsExecutableFile("/usr/bin/env"))
-        envTool = "/usr/bin/env";
-    const auto start = [&](std::vector<std::string> argv) {
-        if (!envTool.empty())
-            argv.insert(argv.begin(), {envTool, "LC_ALL=" + locale});
+
+    const std::string setting = m_profile.GetProfileString(kSettingsSection, kTerminalEntry, "");
+    if (std::vector<std::string> terminal = CTerminalCommand::UserTerminal(setting, m_env.searchPath);
+        !terminal.empty()) {
+        std::vector<std::string> argv = CTerminalCommand::Wrap(terminal, exePath);
+        if (!locale.empty()) {
+            std::string envTool = CExecutableSearch::FindOnPath("env", m_env.searchPath);
+            if (envTool.empty() && CExecutableSearch::IsExecutableFile("/usr/bin/env"))
+                envTool = "/usr/bin/env";
+            if (!envTool.empty())
+                argv.insert(argv.begin(), {envTool, "LC_ALL=" + locale});
+        }
         const std::string program = argv.front();
         argv.erase(argv.begin());
-        return m_runner.StartDetached(program, argv, folder);
-    };
-    const std::string setting = m_profile.GetProfileString(kSettingsSection, kTerminalEntry, "");
-    for (const auto& terminal : CTerminalCommand::Candidates(setting, m_env.searchPath))
-        if (start(CTerminalCommand::Wrap(terminal, exePath)))
+        if (m_runner.StartDetached(program, argv, folder))
             return true;
-    return start({exePath});
+    }
+    // Our own console: the default, and what runs the program when the user's terminal is
+    // not there.
+    if (m_pConsole) {
+        SConsoleRequest request;
+        request.program = exePath;
+        request.workingDir = folder;
+        request.environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+        if (!locale.empty())
+            request.environment.push_back("LC_ALL=" + locale);
+        request.encoding = s_lastExeEncoding;
+        return m_pConsole->Open(request);
+    }
+    return m_runner.StartDetached(exePath, {}, folder);
 }

@@ -8,6 +8,7 @@
 
 class CBuildOutput;
 class CProfile;
+class CProgramConsole;
 class CPromptService;
 
 // Where Compile looks for the compiler and Run for a terminal.
@@ -29,6 +30,9 @@ class CBuildCommands {
 public:
     // The executable the last Compile named; Run starts it, whichever window asks.
     static std::string s_szLastExePath;
+    // The encoding of the source the last Compile compiled ("UTF-8" or "GB18030"): the
+    // program's strings are in it, so its console speaks it.
+    static std::string s_lastExeEncoding;
 
     CBuildCommands(CBuildOutput& output, CPromptService& prompts, CProcessRunner& runner,
                    CProfile& profile, SBuildEnvironment env = SBuildEnvironment::Current());
@@ -40,10 +44,14 @@ public:
     // once; the report arrives in the Compile list when the compiler has finished. Does
     // nothing while a compile is running. A modified document is compiled as last saved,
     // and the status bar says so.
-    void OnCompile(std::string_view documentPath, bool bDocumentModified = false);
-    // Starts the last Compile's executable in a terminal and reports in the Run list. Does
-    // nothing while a compile is running: that compile is about to replace the executable.
+    void OnCompile(std::string_view documentPath, bool bDocumentModified = false,
+                   std::string_view encoding = "UTF-8");
+    // Starts the last Compile's executable and reports in the Run list: in the terminal the
+    // setting names, else in a console of ours. Does nothing while a compile is running: that
+    // compile is about to replace the executable.
     void OnRun();
+    // Where Run opens its consoles (none: the program is started by itself).
+    void SetConsole(CProgramConsole* console) { m_pConsole = console; }
 
     bool IsCompiling() const { return m_bCompiling; }
     // Run has something to wait for: it is offered only while no compile runs.
@@ -85,6 +93,7 @@ private:
     CProcessRunner& m_runner;
     CProfile& m_profile;
     SBuildEnvironment m_env;
+    CProgramConsole* m_pConsole = nullptr;
     bool m_bCompiling = false;
     std::string m_compilerPath;
     std::string m_compiledSource;

@@ -2,8 +2,6 @@
 
 #include "build/CExecutableSearch.h"
 
-#include <filesystem>
-
 #include <cctype>
 #include <clocale>
 #include <langinfo.h>
@@ -53,49 +51,16 @@ std::vector<std::string> CTerminalCommand::SplitWords(std::string_view line)
     return words;
 }
 
-bool CTerminalCommand::IsXterm(const std::string& program)
+std::vector<std::string> CTerminalCommand::UserTerminal(std::string_view setting, std::string_view searchPath)
 {
+    std::vector<std::string> words = SplitWords(setting);
+    if (words.empty())
+        return {};
+    std::string program = CExecutableSearch::FindOnPath(words.front(), searchPath);
     if (program.empty())
-        return false;
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::canonical(program, ec);
-    if (ec)
-        return false;
-    const std::string name = target.filename().string();
-    return name == "xterm" || name == "lxterm" || name == "uxterm";
-}
-
-std::vector<std::vector<std::string>> CTerminalCommand::Candidates(std::string_view setting,
-                                                                   std::string_view searchPath)
-{
-    std::vector<std::vector<std::string>> found;
-    auto consider = [&](std::vector<std::string> words) {
-        if (words.empty())
-            return;
-        std::string program = CExecutableSearch::FindOnPath(words.front(), searchPath);
-        if (program.empty())
-            return;
-        words.front() = std::move(program);
-        found.push_back(std::move(words));
-    };
-    consider(SplitWords(setting));
-    // xterm's default bitmap font has no Chinese glyphs, and our messages are Chinese; the
-    // system's default terminal is often xterm under another name. xterm sizes its cells by
-    // the widest glyph of the face: DejaVu Sans Mono's are even (the "Monospace" alias may
-    // name a face with wider glyphs, which leaves gaps between all characters), and the CJK
-    // face's characters fit two such cells. -u8: UTF-8 whatever the locale says.
-    const std::vector<std::string> xtermFonts = {"-u8", "-fa", "DejaVu Sans Mono", "-fd",
-                                                 "Noto Sans Mono CJK SC", "-fs", "11"};
-    std::vector<std::string> systemDefault = {"x-terminal-emulator"};
-    if (IsXterm(CExecutableSearch::FindOnPath("x-terminal-emulator", searchPath)))
-        systemDefault.insert(systemDefault.end(), xtermFonts.begin(), xtermFonts.end());
-    systemDefault.push_back("-e");
-    consider(systemDefault);
-    std::vector<std::string> xterm = {"xterm"};
-    xterm.insert(xterm.end(), xtermFonts.begin(), xtermFonts.end());
-    xterm.push_back("-e");
-    consider(xterm);
-    return found;
+        return {};
+    words.front() = std::move(program);
+    return words;
 }
 
 std::vector<std::string> CTerminalCommand::Wrap(const std::vector<std::string>& terminal,

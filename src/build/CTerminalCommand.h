@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// The terminal a program runs in, so that a console program's output can be read. The
-// command is built as an argument list: the program's path is an argument of a constant
+// The user's own terminal, when the setting names one, for Run. The command is built as an
+// argument list: the program's path is an argument of a constant
 // script, never part of a command text, so no file name can change what runs.
 class CTerminalCommand {
 public:
@@ -18,15 +18,9 @@ public:
     // outside '...' takes the next character as it is. Nothing is expanded.
     static std::vector<std::string> SplitWords(std::string_view commandLine);
 
-    // The terminals to try, in order, each as its words with the program resolved to a path:
-    // the user's setting, then x-terminal-emulator -e, then xterm -e. Those that are not
-    // installed are left out.
-    // True when the program is xterm under one of its names, after following links; xterm
-    // then needs to be asked for fonts that hold Chinese.
-    static bool IsXterm(const std::string& program);
-
-    static std::vector<std::vector<std::string>> Candidates(std::string_view setting,
-                                                            std::string_view searchPath);
+    // The terminal the setting names, as its words with the program resolved to a path;
+    // empty when the setting is empty or names a program that is not installed.
+    static std::vector<std::string> UserTerminal(std::string_view setting, std::string_view searchPath);
 
     // The locale the program and its terminal must run in so that UTF-8 text shows, given
     // the user's LC_ALL, LC_CTYPE and LANG (the first one set counts, "C" when none is) and

@@ -2,10 +2,15 @@
 
 #include "document/CSampleTextBuffer.h"
 #include "platform/CDocument.h"
+#include "platform/CPoint.h"
 #include "platform/CViewWindow.h"
 
 // A C source document: one text buffer for its whole life, and the font every editor view
 // of it shows the text in.
+//
+// Commands: the status bar's encoding pane (ID_INDICATOR_ENCODING gets the encoding's name
+// as its text), ID_ENCODING_REOPEN_* and ID_ENCODING_SAVE_* (which a view handles first,
+// to keep its caret for undo).
 class CBriskDoc : public CDocument {
 public:
     CBriskDoc();
@@ -17,6 +22,19 @@ public:
     // False when the file could not be written; the user is told why and the document
     // stays modified, under its old name.
     bool OnSaveDocument(const std::string& path) override;
+
+    // The file's encoding (ENC_*): what the text is saved as, and what the program built
+    // from it prints.
+    int Encoding() const { return m_textBuffer.Encoding(); }
+    // Reads the file again as nEncoding (ENC_UTF8 or ENC_GB18030), after asking when the
+    // document is modified. False, with the text kept, when the user declines or the file
+    // is not valid in that encoding (the user is told).
+    bool ReopenWithEncoding(int nEncoding);
+    // Makes the next save write nEncoding, as an undoable change that puts the caret back at
+    // ptCaret. A character the encoding cannot hold is reported and nothing changes.
+    bool ConvertEncoding(int nEncoding, CPoint ptCaret);
+    // "第 3 行的“X”": where the character at pt is, for messages.
+    std::string DescribeCharacter(CPoint pt) const;
 
     CSampleTextBuffer m_textBuffer;
     const SLogFont m_fontDescription;

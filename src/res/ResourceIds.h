@@ -10,6 +10,7 @@ constexpr UINT IDR_POPUP_EDIT = 119;       // the editor's context menu "编辑"
 constexpr UINT IDR_EXPLORER = 174;         // the file view's context menu "资源管理器"
 constexpr UINT IDR_SORT = 173;             // the class view's sort menu
 constexpr UINT IDR_OUTPUT_POPUP = 182;     // the output lists' context menu
+constexpr UINT IDR_POPUP_ENCODING = 183;   // the status bar's encoding pane
 constexpr UINT IDR_MAINFRAME_256 = 129;    // the standard toolbar, high-colour images
 // The panes' own toolbars (the second of each pair: high-colour images) and tree pictures.
 constexpr UINT IDR_FILEVIEW_TOOLBAR = 169;

@@ -3,6 +3,7 @@
 #include "BuildTestSupport.h"
 
 #include "build/CBuildCommands.h"
+#include "build/CProgramConsole.h"
 #include "build/CTerminalCommand.h"
 #include "platform/CProfile.h"
 
@@ -314,16 +315,28 @@ TEST_F(BuildCommandsTest, RunReportsSummaryThenBannerAndAccumulates)
     EXPECT_TRUE(output.compile == std::vector<std::string>{"caption"}); // Run leaves it alone
 }
 
-TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
+// Opens consoles and remembers what it was asked for.
+struct FakeConsole : CProgramConsole {
+    std::vector<SConsoleRequest> opened;
+    bool result = true;
+    bool Open(const SConsoleRequest& request) override
+    {
+        opened.push_back(request);
+        return result;
+    }
+};
+
+TEST_F(BuildCommandsTest, RunUsesTheUsersTerminalWhenSetAndOurConsoleOtherwise)
 {
     const std::string exe = Source("say $(touch pwned); 'hi'");
     WriteFile(exe, "", true);
     const std::string mine = (dir.path / "my term" / "launch").string();
     WriteFile(mine, "", true);
+    // Installed, yet no longer anyone's fallback.
     WriteFile(binDir / "x-terminal-emulator", "", true);
     WriteFile(binDir / "xterm", "", true);
-    const std::string xte = (binDir / "x-terminal-emulator").string();
-    const std::string xterm = (binDir / "xterm").string();
+    FakeConsole console;
+    build->SetConsole(&console);
     const auto tail = [&](std::vector<std::string> head) {
         head.insert(head.end(), {"sh", "-c", CTerminalCommand::kWaitScript, "sh", exe});
         return head;
@@ -331,30 +344,58 @@ TEST_F(BuildCommandsTest, RunPicksTheTerminalAndPassesThePathAsAnArgument)
     const struct {
         const char* name;
         std::string setting;
-        bool withXte;
-        bool withXterm;
-        StartCall expected;
+        bool terminalStarts;
+        std::vector<StartCall> detached;
+        bool console;
     } cases[] = {
-        {"setting, quoted", "'" + mine + "' --hold -e", true, true, {mine, tail({"--hold", "-e"}), ""}},
-        {"setting not installed", "no-such-terminal -e", true, true, {xte, tail({"-e"}), ""}},
-        {"no setting", "", true, true, {xte, tail({"-e"}), ""}},
-        {"xterm only", "", false, true, {xterm, tail({"-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK SC", "-fs", "11", "-e"}), ""}},
-        {"no terminal at all", "", false, false, {exe, {}, ""}},
+        {"setting, quoted", "'" + mine + "' --hold -e", true, {{mine, tail({"--hold", "-e"}), srcDir.string()}}, false},
+        {"no setting", "", true, {}, true},
+        {"setting not installed", "no-such-terminal -e", true, {}, true},
+        {"terminal fails to start", "'" + mine + "' -e", false, {{mine, tail({"-e"}), srcDir.string()}}, true},
     };
     CBuildCommands::s_szLastExePath = exe;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::permissions(xte, c.withXte ? fs::perms::owner_all : fs::perms::owner_read, fs::perm_options::replace);
-        fs::permissions(xterm, c.withXterm ? fs::perms::owner_all : fs::perms::owner_read, fs::perm_options::replace);
         profile.WriteProfileString("Build", "Terminal", c.setting);
         runner.detached.clear();
+        runner.detachedResult = c.terminalStarts;
+        console.opened.clear();
         build->OnRun();
-        ASSERT_EQ(runner.detached.size(), 1u);
-        EXPECT_EQ(runner.detached[0].program, c.expected.program);
-        EXPECT_EQ(runner.detached[0].args, c.expected.args);
-        EXPECT_EQ(runner.detached[0].workingDir, srcDir.string());
+        ASSERT_EQ(runner.detached.size(), c.detached.size());
+        for (std::size_t i = 0; i < c.detached.size(); ++i) {
+            EXPECT_EQ(runner.detached[i].program, c.detached[i].program);
+            EXPECT_EQ(runner.detached[i].args, c.detached[i].args);
+            EXPECT_EQ(runner.detached[i].workingDir, c.detached[i].workingDir);
+        }
+        ASSERT_EQ(console.opened.size(), c.console ? 1u : 0u);
+        if (c.console) {
+            EXPECT_EQ(console.opened[0].program, exe);
+            EXPECT_EQ(console.opened[0].workingDir, srcDir.string());
+            EXPECT_EQ(console.opened[0].environment.front(), "TERM=xterm-256color");
+        }
         EXPECT_EQ(output.run.back(), Banner(exe));
         EXPECT_EQ(output.run[output.run.size() - 2], kRunOk);
+    }
+
+    // A console that cannot start the program is a failed Run, reported as such.
+    profile.WriteProfileString("Build", "Terminal", "");
+    console.result = false;
+    build->OnRun();
+    EXPECT_EQ(output.run[output.run.size() - 2], kRunFailed);
+}
+
+TEST_F(BuildCommandsTest, TheConsoleSpeaksTheEncodingOfTheLastCompiledSource)
+{
+    FakeConsole console;
+    build->SetConsole(&console);
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    for (const char* encoding : {"GB18030", "UTF-8"}) {
+        build->OnCompile(Source(), false, encoding);
+        runner.Finish({});
+        build->OnRun();
+        ASSERT_FALSE(console.opened.empty());
+        EXPECT_EQ(console.opened.back().encoding, encoding);
     }
 }
 
@@ -362,19 +403,16 @@ TEST_F(BuildCommandsTest, RunInAUtf8LocaleWhenTheUsersIsMissing)
 {
     const std::string exe = Source("hello");
     WriteFile(exe, "", true);
-    WriteFile(binDir / "xterm", "", true);
-    WriteFile(binDir / "env", "", true);
-    const std::string xterm = (binDir / "xterm").string();
     CBuildCommands::s_szLastExePath = exe;
     const auto installed = [](const std::string& name) -> std::string {
         return name == "C.UTF-8" || name == "en_US.UTF-8" ? "UTF-8" : name == "C" ? "ANSI_X3.4-1968" : "";
     };
     const struct {
         const char* lang;
-        std::vector<std::string> head; // before the terminal's own words
+        std::vector<std::string> environment;
     } cases[] = {
-        {"zh_CN.UTF-8", {(binDir / "env").string(), "LC_ALL=C.UTF-8"}},
-        {"en_US.UTF-8", {}},
+        {"zh_CN.UTF-8", {"TERM=xterm-256color", "COLORTERM=truecolor", "LC_ALL=C.UTF-8"}},
+        {"en_US.UTF-8", {"TERM=xterm-256color", "COLORTERM=truecolor"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -382,28 +420,12 @@ TEST_F(BuildCommandsTest, RunInAUtf8LocaleWhenTheUsersIsMissing)
         env.lang = c.lang;
         env.localeCodeset = installed;
         Make(env);
-        runner.detached.clear();
+        FakeConsole console;
+        build->SetConsole(&console);
         build->OnRun();
-        ASSERT_EQ(runner.detached.size(), 1u);
-        std::vector<std::string> argv = runner.detached[0].args;
-        argv.insert(argv.begin(), runner.detached[0].program);
-        std::vector<std::string> expected = c.head;
-        expected.push_back(xterm);
-        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + std::ptrdiff_t(expected.size())), expected);
-        EXPECT_EQ(argv.back(), exe);
+        ASSERT_EQ(console.opened.size(), 1u);
+        EXPECT_EQ(console.opened[0].environment, c.environment);
     }
-}
-
-TEST_F(BuildCommandsTest, RunThatCannotStartAnythingFails)
-{
-    const std::string exe = Source("hello");
-    WriteFile(exe, "", true);
-    WriteFile(binDir / "xterm", "", true);
-    CBuildCommands::s_szLastExePath = exe;
-    runner.detachedResult = false;
-    build->OnRun();
-    EXPECT_EQ(runner.detached.size(), 2u); // the terminal, then the program by itself
-    EXPECT_EQ(output.run, (std::vector<std::string>{kRunFailed, Banner(exe)}));
 }
 
 } // namespace

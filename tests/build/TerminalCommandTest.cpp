@@ -64,30 +64,4 @@ TEST(TerminalCommand, Utf8LocaleReplacesOnlyAMissingOrForeignOne)
     EXPECT_EQ(CTerminalCommand::InstalledCodeset("xx_NOWHERE.UTF-8"), "");
 }
 
-// The system's default terminal is often xterm under another name; xterm's own font has no
-// Chinese glyphs, so it is asked for fonts that have them.
-TEST(TerminalCommand, XtermUnderAnyNameIsAskedForChineseFonts)
-{
-    TempDir dir;
-    const fs::path bin = dir.path / "bin";
-    fs::create_directories(bin);
-    WriteFile(bin / "lxterm", "", true);
-    WriteFile(bin / "konsole", "", true);
-    const struct {
-        const char* target;
-        bool fonts;
-    } cases[] = {{"lxterm", true}, {"konsole", false}};
-    for (const auto& c : cases) {
-        fs::remove(bin / "x-terminal-emulator");
-        fs::create_symlink(bin / c.target, bin / "x-terminal-emulator");
-        const auto found = CTerminalCommand::Candidates("", bin.string());
-        ASSERT_EQ(found.size(), 1u) << c.target;
-        const Words& words = found[0];
-        EXPECT_EQ(words.back(), "-e") << c.target;
-        const bool hasFonts = std::find(words.begin(), words.end(), "-fd") != words.end() &&
-                              std::find(words.begin(), words.end(), "-u8") != words.end();
-        EXPECT_EQ(hasFonts, c.fonts) << c.target;
-    }
-}
-
 } // namespace

@@ -1,11 +1,13 @@
 // The C document: its buffer's changes reach the document's modified flag, and a save that
 // fails tells the user and keeps the text and the flag.
 #include "document/CBriskDoc.h"
+#include "res/AppCommandIds.h"
 #include "support/FakePromptService.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -38,6 +40,108 @@ TEST(BriskDoc, BufferChangesMarkTheDocumentAndAFailedSaveKeepsThem)
     EXPECT_NE(site.prompts.LastText().find(target), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.m_textBuffer.LineView(0), "int x;");
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string PaneText(CBriskDoc& doc)
+{
+    CCmdUI ui(ID_INDICATOR_ENCODING);
+    doc.OnUpdateCommand(ui);
+    return ui.m_text.value_or("");
+}
+
+bool Enabled(CBriskDoc& doc, UINT id)
+{
+    CCmdUI ui(id);
+    doc.OnUpdateCommand(ui);
+    return ui.m_enabled.value_or(false);
+}
+
+struct BriskDocEncoding : ::testing::Test {
+    FakeSite site;
+    CBriskDoc doc;
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn-doc-encoding.c";
+    void SetUp() override { doc.SetSite(&site); }
+    void TearDown() override { std::filesystem::remove(path); }
+    void Open(const std::string& bytes)
+    {
+        WriteFile(path, bytes);
+        ASSERT_TRUE(doc.OnOpenDocument(path.string()));
+        doc.SetPathName(path.string(), false);
+    }
+};
+
+TEST_F(BriskDocEncoding, ThePaneShowsTheEncodingAndItsCommandsConvertAndReopen)
+{
+    Open("// \xBA\xBA\xD7\xD6\n");
+    EXPECT_EQ(PaneText(doc), "GB18030");
+    EXPECT_FALSE(Enabled(doc, ID_ENCODING_SAVE_GB18030));
+    EXPECT_TRUE(Enabled(doc, ID_ENCODING_SAVE_UTF8));
+
+    // Convert to UTF-8, save: the file is UTF-8; undo and the pane says GB18030 again.
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_SAVE_UTF8));
+    EXPECT_EQ(PaneText(doc), "UTF-8");
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+    EXPECT_EQ(ReadFile(path), "// 汉字\n");
+    CPoint pt;
+    doc.m_textBuffer.UndoGroup(pt);
+    EXPECT_EQ(PaneText(doc), "GB18030");
+    EXPECT_TRUE(doc.IsModified());
+
+    // Reopening a modified document asks first; "no" keeps everything.
+    site.prompts.Answer(IDNO);
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_REOPEN_GB18030));
+    EXPECT_EQ(site.prompts.boxes.size(), 1u);
+    EXPECT_EQ(PaneText(doc), "GB18030");
+    EXPECT_TRUE(doc.IsModified());
+    // "Yes" reads the file (now UTF-8 bytes, valid GB18030 too) as GB18030.
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_REOPEN_GB18030));
+    EXPECT_EQ(site.prompts.boxes.size(), 2u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(PaneText(doc), "GB18030");
+    EXPECT_EQ(doc.m_textBuffer.LineView(0), "// 姹夊瓧");
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_REOPEN_UTF8));
+    EXPECT_EQ(PaneText(doc), "UTF-8");
+    EXPECT_EQ(doc.m_textBuffer.LineView(0), "// 汉字");
+}
+
+TEST_F(BriskDocEncoding, WhatTheEncodingCannotHoldIsReportedAndNothingChanges)
+{
+    Open("int a; // \xFF\n");
+    EXPECT_EQ(PaneText(doc), "字节");
+
+    // Reopening as GB18030: the bytes are not valid in it.
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_REOPEN_GB18030));
+    ASSERT_EQ(site.prompts.boxes.size(), 1u);
+    EXPECT_NE(site.prompts.LastText().find("GB18030"), std::string::npos);
+    EXPECT_EQ(PaneText(doc), "字节");
+
+    // Converting: the stray byte is named with its line, and nothing changes.
+    EXPECT_TRUE(doc.OnCommand(ID_ENCODING_SAVE_GB18030));
+    ASSERT_EQ(site.prompts.boxes.size(), 2u);
+    EXPECT_NE(site.prompts.LastText().find("第 1 行的字节 0xFF"), std::string::npos);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.m_textBuffer.HasUndo());
+
+    // A stray byte typed into a GB18030 document stops the save before anything is written.
+    Open("// \xBA\xBA\n");
+    int nEndLine = 0, nEndChar = 0;
+    ASSERT_TRUE(doc.m_textBuffer.EditInsert(nullptr, 0, 3, "\x80", nEndLine, nEndChar));
+    EXPECT_FALSE(doc.OnSaveDocument(path.string()));
+    EXPECT_NE(site.prompts.LastText().find("第 1 行的字节 0x80无法用 GB18030 编码保存"), std::string::npos);
+    EXPECT_EQ(ReadFile(path), "// \xBA\xBA\n");
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace

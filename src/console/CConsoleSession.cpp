@@ -1,0 +1,231 @@
+#include "console/CConsoleSession.h"
+
+#include "console/ProgramEndReport.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+void Signal(int fd)
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
+}
+void Clear(int fd)
+{
+    std::uint64_t value;
+    [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
+}
+} // namespace
+
+CConsoleSession::CConsoleSession(int rows, int cols, int maxScrollback)
+    : m_screen(rows, cols, maxScrollback)
+{
+    m_screen.onOutput = [this](std::string_view bytes) {
+        if (m_state != EState::Running || m_endKnown)
+            return;
+        if (!m_encoder) {
+            m_pty.Write(bytes);
+            return;
+        }
+        std::string encoded;
+        m_encoder->Convert(bytes, encoded);
+        m_pty.Write(encoded);
+    };
+}
+
+CConsoleSession::~CConsoleSession()
+{
+    Terminate();
+    StopReader();
+    for (int fd : {m_endFd, m_notifyFd, m_wakeFd})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void CConsoleSession::StopReader()
+{
+    if (!m_reader.joinable())
+        return;
+    m_stop = true;
+    Signal(m_wakeFd);
+    m_roomForMore.notify_all();
+    m_reader.join();
+}
+
+bool CConsoleSession::Start(const SConsoleStart& start, std::string& error)
+{
+    if (start.encoding == EConsoleEncoding::Gb18030) {
+        m_decoder = std::make_unique<CStreamConverter>("GB18030", "UTF-8");
+        m_encoder = std::make_unique<CStreamConverter>("UTF-8", "GB18030");
+    }
+    m_screen.Resize(start.rows, start.cols);
+    SPtyStart pty;
+    pty.program = start.program;
+    pty.args = start.args;
+    pty.workingDir = start.workingDir;
+    pty.environment = start.environment;
+    pty.rows = m_screen.Rows();
+    pty.cols = m_screen.Cols();
+    pty.utf8Input = start.encoding == EConsoleEncoding::Utf8;
+    pty.helper = start.helper;
+    m_notifyFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_notifyFd < 0 || m_wakeFd < 0) {
+        error = "eventfd";
+        return false;
+    }
+    if (!m_pty.Start(pty, error))
+        return false;
+    m_state = EState::Running;
+    // A pidfd turns the program's end into an event instead of something to poll for.
+    m_endFd = int(::syscall(SYS_pidfd_open, m_pty.Pid(), 0));
+    m_reader = std::thread([this] { ReaderLoop(); });
+    return true;
+}
+
+void CConsoleSession::ReaderLoop()
+{
+    const int master = m_pty.MasterFd();
+    std::string chunk;
+    for (;;) {
+        pollfd fds[2] = {{master, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        // Once the program is reaped, a process it left behind may keep the terminal open:
+        // what has not come within a moment is not waited for.
+        const int ready = ::poll(fds, 2, m_reaped ? 100 : 500);
+        if (m_stop)
+            break;
+        if (ready > 0 && (fds[1].revents & POLLIN))
+            Clear(m_wakeFd);
+        if (ready == 0 && m_reaped)
+            break;
+        chunk.clear();
+        const auto r = m_pty.Read(chunk, 64 * 1024);
+        if (r == CPtySession::ERead::Closed)
+            break;
+        if (r == CPtySession::ERead::Nothing)
+            continue;
+        std::unique_lock lock(m_mutex);
+        m_roomForMore.wait(lock, [&] { return m_stop || m_backlog.size() < kMaxBacklog; });
+        if (m_stop)
+            break;
+        const bool wasEmpty = m_backlog.empty();
+        m_backlog.append(chunk);
+        lock.unlock();
+        if (wasEmpty)
+            Signal(m_notifyFd);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_readerDone = true;
+    }
+    Signal(m_notifyFd);
+}
+
+bool CConsoleSession::ReaderDone()
+{
+    std::lock_guard lock(m_mutex);
+    return m_readerDone && m_backlog.empty();
+}
+
+void CConsoleSession::ShowOutput(std::string_view bytes)
+{
+    if (!m_decoder) {
+        m_screen.Feed(bytes);
+        return;
+    }
+    m_converted.clear();
+    m_decoder->Convert(bytes, m_converted);
+    m_screen.Feed(m_converted);
+}
+
+bool CConsoleSession::ReadOutput(std::size_t budget)
+{
+    if (m_notifyFd < 0)
+        return false;
+    Clear(m_notifyFd);
+    bool more;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::size_t n = std::min(budget, m_backlog.size());
+        m_taken.assign(m_backlog, 0, n);
+        m_backlog.erase(0, n);
+        more = !m_backlog.empty();
+    }
+    m_roomForMore.notify_one();
+    if (!m_taken.empty())
+        ShowOutput(m_taken);
+    return more;
+}
+
+bool CConsoleSession::CheckEnd()
+{
+    if (m_state != EState::Running)
+        return false;
+    if (!m_endKnown) {
+        if (!m_pty.PollEnd(m_end))
+            return false;
+        m_endKnown = true;
+        m_reaped = true;
+        Signal(m_wakeFd);
+    }
+    // The report comes after everything the program wrote.
+    if (!ReaderDone())
+        return false;
+    m_state = EState::Ended;
+    ShowReport();
+    return true;
+}
+
+void CConsoleSession::ShowReport()
+{
+    std::string text = "\x1b[0m";
+    // The report starts a line of its own, whatever the program left on the last one.
+    if (m_screen.CursorCol() != 0)
+        text += "\r\n";
+    text += "\r\n";
+    const auto lines = programend::ReportLines(m_end);
+    const bool failed = m_end.signaled || m_end.exitCode != 0 || !m_end.startError.empty();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The summary in the colour of its outcome, the explanation plain.
+        text += i == 0 ? (failed ? "\x1b[1;31m" : "\x1b[1;32m") : "\x1b[0m";
+        text += lines[i];
+        text += "\x1b[0m\r\n";
+    }
+    text += programend::kPressEnter;
+    m_screen.Feed(text);
+}
+
+void CConsoleSession::TypeText(std::string_view utf8, unsigned mods)
+{
+    if (m_state == EState::Running)
+        m_screen.TypeText(utf8, mods);
+}
+
+void CConsoleSession::TypeKey(EConsoleKey key, unsigned mods)
+{
+    if (m_state == EState::Running)
+        m_screen.TypeKey(key, mods);
+    else if (m_state == EState::Ended && key == EConsoleKey::Enter && onCloseRequested)
+        onCloseRequested();
+}
+
+void CConsoleSession::Paste(std::string_view utf8)
+{
+    if (m_state == EState::Running)
+        m_screen.Paste(utf8);
+}
+
+void CConsoleSession::Resize(int rows, int cols)
+{
+    m_screen.Resize(rows, cols);
+    m_pty.Resize(m_screen.Rows(), m_screen.Cols());
+}
+
+void CConsoleSession::Terminate()
+{
+    if (m_state == EState::Running && !m_endKnown)
+        m_pty.Terminate();
+}

@@ -1,0 +1,252 @@
+// Real programs, compiled by tcc, in the console's pty; the screen is read back through
+// libvterm's own.
+#include "ConsoleTestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+
+using namespace consoletest;
+
+namespace {
+
+class ConsoleSession : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override
+    {
+        if (FindTcc().empty())
+            GTEST_SKIP() << "tcc is not installed";
+    }
+
+    std::string Build(const std::string& name, const std::string& source)
+    {
+        const std::string exe = Compile(dir, name, source);
+        EXPECT_FALSE(exe.empty()) << "tcc failed on " << name;
+        return exe;
+    }
+
+    void Start(CConsoleSession& session, const std::string& exe,
+               EConsoleEncoding encoding = EConsoleEncoding::Utf8)
+    {
+        SConsoleStart start;
+        start.program = exe;
+        start.workingDir = dir.path.string();
+        start.environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+        start.encoding = encoding;
+        start.helper = TARN_CONSOLE_HELPER;
+        std::string error;
+        ASSERT_TRUE(session.Start(start, error)) << error;
+    }
+
+    static bool Ended(const CConsoleSession& s) { return s.State() == CConsoleSession::EState::Ended; }
+};
+
+TEST_F(ConsoleSession, ShowsChineseAndGivesTypedInputToScanf)
+{
+    const std::string exe = Build("greet", R"(#include <stdio.h>
+int main(void) {
+    int n; char name[64];
+    printf("请输入数字和名字：");
+    fflush(stdout);
+    if (scanf("%d %63s", &n, name) != 2) return 1;
+    printf("你好，%s！%d 的平方是 %d。\n", name, n, n * n);
+    return 0;
+})");
+    CConsoleSession session;
+    Start(session, exe);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "请输入数字和名字："); }));
+    session.TypeText("12 张三");
+    session.TypeKey(EConsoleKey::Enter);
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+    const std::string text = ScreenText(session.Screen());
+    // The terminal echoed the input on the prompt's line.
+    EXPECT_NE(text.find("请输入数字和名字：12 张三\n你好，张三！12 的平方是 144。"), std::string::npos) << text;
+    EXPECT_NE(text.find("返回值 0。"), std::string::npos) << text;
+    EXPECT_EQ(session.End().exitCode, 0);
+    EXPECT_GT(session.End().maxRssKb, 0);
+
+    // After the end, Enter asks to close the console.
+    int closeRequests = 0;
+    session.onCloseRequested = [&] { ++closeRequests; };
+    session.TypeText("x");
+    session.TypeKey(EConsoleKey::Enter);
+    EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(ConsoleSession, ExplainsHowAProgramEnded)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"three", "return 3;", {"程序已结束，", "返回值 3。"}},
+        {"segv", "int *p = 0; *p = 1; return 0;", {"SIGSEGV", "段错误：程序访问了不允许访问的内存"}},
+        {"fpe", "volatile int z = 0; return 1 / z;", {"SIGFPE", "算术错误：例如整数除以零。"}},
+        {"abrt", "abort(); return 0;", {"SIGABRT", "程序调用了 abort()，例如 assert 失败。"}},
+        {"ctrlc", "printf(\"go\\n\"); fflush(stdout); for (;;) {}", {"SIGINT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exe =
+            Build(c.name, std::string("#include <stdio.h>\n#include <stdlib.h>\nint main(void) { ") + c.body + " }");
+        CConsoleSession session;
+        Start(session, exe);
+        if (std::string(c.name) == "ctrlc") {
+            ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "go"); }));
+            session.TypeText("c", CONSOLE_MOD_CTRL);
+        }
+        ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+        const std::string text = ScreenText(session.Screen());
+        for (const std::string& part : c.expected)
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+        // The report is on lines of its own, below what the program wrote.
+        EXPECT_NE(text.find("\n程序"), std::string::npos);
+    }
+}
+
+TEST_F(ConsoleSession, ThePeakMemoryIsTheProgramsOwn)
+{
+    // This test program is large; a program forked from it would seem as large.
+    const std::string small = Build("small", "int main(void) { return 0; }");
+    const std::string big = Build("big", R"(#include <stdlib.h>
+#include <string.h>
+int main(void) { char *p = malloc(64 << 20); memset(p, 1, 64 << 20); return p[12345] - 1; })");
+    CConsoleSession smallSession, bigSession;
+    Start(smallSession, small);
+    Start(bigSession, big);
+    ASSERT_TRUE(Drive(smallSession, [&] { return Ended(smallSession); }));
+    ASSERT_TRUE(Drive(bigSession, [&] { return Ended(bigSession); }));
+    EXPECT_LT(smallSession.End().maxRssKb, 8 * 1024);
+    EXPECT_GT(bigSession.End().maxRssKb, 64 * 1024);
+    EXPECT_LT(bigSession.End().maxRssKb, 80 * 1024);
+    EXPECT_EQ(bigSession.End().exitCode, 0);
+}
+
+TEST_F(ConsoleSession, ClosingEndsAProgramThatRunsOnEvenIfItIgnoresHangup)
+{
+    const std::string loop = Build("loop", "int main(void) { for (;;) {} }");
+    const std::string stubborn = Build("stubborn", R"(#include <signal.h>
+int main(void) { signal(SIGHUP, SIG_IGN); for (;;) {} })");
+    for (const std::string& exe : {loop, stubborn}) {
+        pid_t pid;
+        {
+            CConsoleSession session;
+            Start(session, exe);
+            pid = session.Pid();
+            ASSERT_GT(pid, 0);
+            const auto started = std::chrono::steady_clock::now();
+            session.Terminate();
+            // Closing returns at once; the program is ended in the background.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+        }
+        // Nothing of its process group is left.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            ::usleep(10000);
+        EXPECT_EQ(::kill(-pid, 0), -1) << exe << " still runs";
+        EXPECT_EQ(errno, ESRCH);
+    }
+}
+
+TEST_F(ConsoleSession, KeepsTheScrollbackBoundedUnderFiftyMegabytes)
+{
+    const std::string exe = Build("flood", R"(#include <stdio.h>
+int main(void) {
+    for (long i = 0; i < 700000; ++i)
+        printf("%08ld 0123456789012345678901234567890123456789012345678901234567890\n", i);
+    printf("done\n");
+    return 0;
+})");
+    // A short screen: what is measured is the scrollback, not libvterm's scrolling.
+    CConsoleSession session(5, 80);
+    Start(session, exe);
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }, 300000));
+    EXPECT_EQ(session.Screen().ScrollbackLines(), CConsoleScreen::kDefaultScrollback);
+    EXPECT_GT(session.Screen().LinesDropped(), 690000);
+    EXPECT_TRUE(Contains(session.Screen(), "00699999 0123"));
+    EXPECT_TRUE(Contains(session.Screen(), "done\n"));
+    EXPECT_EQ(session.End().exitCode, 0);
+}
+
+TEST_F(ConsoleSession, TellsTheProgramItsNewSize)
+{
+    const std::string exe = Build("size", R"(#include <stdio.h>
+#include <sys/ioctl.h>
+int main(void) {
+    struct winsize w;
+    for (int i = 0; i < 2; ++i) {
+        ioctl(0, TIOCGWINSZ, &w);
+        printf("size %dx%d\n", w.ws_row, w.ws_col);
+        fflush(stdout);
+        getchar();
+    }
+    return 0;
+})");
+    CConsoleSession session(25, 80);
+    Start(session, exe);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "size 25x80"); }));
+    session.Resize(30, 100);
+    EXPECT_EQ(session.Screen().Cols(), 100);
+    session.TypeKey(EConsoleKey::Enter);
+    EXPECT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "size 30x100"); }));
+    session.TypeKey(EConsoleKey::Enter);
+    EXPECT_TRUE(Drive(session, [&] { return Ended(session); }));
+}
+
+TEST_F(ConsoleSession, InputForAProgramThatNeverReadsNeverBlocks)
+{
+    const std::string exe = Build("deaf", R"(#include <stdio.h>
+#include <unistd.h>
+int main(void) { printf("busy\n"); fflush(stdout); sleep(60); return 0; })");
+    CConsoleSession session;
+    Start(session, exe);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "busy"); }));
+    // Far more than the terminal's input buffer holds.
+    const std::string line(1000, 'x');
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+        session.Paste(line + "\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(session.HasPendingInput());
+    EXPECT_EQ(session.State(), CConsoleSession::EState::Running);
+    session.Terminate();
+}
+
+TEST_F(ConsoleSession, SpeaksGb18030ToAProgramInThatEncoding)
+{
+    // The source's strings are GB18030 bytes, as in a GBK course file: "中文" and a hex dump
+    // of what the program reads.
+    const std::string exe = Build("gbk", R"(#include <stdio.h>
+int main(void) {
+    char line[64];
+    printf("\xD6\xD0\xCE\xC4\n");
+    fflush(stdout);
+    if (!fgets(line, sizeof line, stdin)) return 1;
+    for (char *p = line; *p && *p != '\n'; ++p) printf("%02X", (unsigned char)*p);
+    printf("\n");
+    return 0;
+})");
+    CConsoleSession session;
+    Start(session, exe, EConsoleEncoding::Gb18030);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "中文"); }));
+    session.TypeText("中");
+    session.TypeKey(EConsoleKey::Enter);
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+    EXPECT_TRUE(Contains(session.Screen(), "\nD6D0\n")) << ScreenText(session.Screen());
+}
+
+TEST_F(ConsoleSession, AProgramThatCannotBeExecutedIsAnError)
+{
+    CConsoleSession session;
+    SConsoleStart start;
+    start.program = (dir.path / "missing").string();
+    std::string error;
+    EXPECT_FALSE(session.Start(start, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(session.State(), CConsoleSession::EState::NotStarted);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// Real programs for the console: C sources compiled by tcc into a temporary folder, and a
+// loop that drives a session the way the console window's event loop does.
+
+#include "console/CConsoleSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace consoletest {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tarn-console-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+inline std::string FindTcc()
+{
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const fs::path candidate = fs::path(rest.substr(0, colon)) / "tcc";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    return {};
+}
+
+// Compiles source with tcc; empty when that fails.
+inline std::string Compile(const TempDir& dir, const std::string& name, const std::string& source)
+{
+    const fs::path src = dir.path / (name + ".c");
+    const fs::path exe = dir.path / name;
+    std::ofstream(src, std::ios::binary) << source;
+    const std::string command = FindTcc() + " '" + src.string() + "' -o '" + exe.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return exe.string();
+}
+
+// Every line of the screen, scrollback first, joined with '\n'.
+inline std::string ScreenText(const CConsoleScreen& screen)
+{
+    std::string text;
+    for (int line = -screen.ScrollbackLines(); line < screen.Rows(); ++line)
+        text += screen.LineText(line) + "\n";
+    return text;
+}
+
+// Lets the session read and reap as the window's event loop would, until done() holds.
+inline bool Drive(CConsoleSession& session, const std::function<bool()>& done, int deadlineMs = 20000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    bool more = false;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pollfd fds[2] = {{session.OutputFd(), POLLIN, 0}, {session.EndFd(), POLLIN, 0}};
+        ::poll(fds, session.EndFd() >= 0 ? 2 : 1, more ? 0 : 20);
+        more = session.ReadOutput(256 * 1024);
+        session.FlushInput();
+        session.CheckEnd();
+    }
+    return true;
+}
+
+inline bool Contains(const CConsoleScreen& screen, const std::string& text)
+{
+    return ScreenText(screen).find(text) != std::string::npos;
+}
+
+} // namespace consoletest

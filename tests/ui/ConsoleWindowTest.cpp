@@ -1,0 +1,176 @@
+// The console window with real programs compiled by tcc: keys, input-method commits, paste,
+// the mouse, resizing and closing reach the program as a terminal would pass them.
+#include "console/qt/CConsoleLauncher.h"
+#include "console/qt/CConsoleWindow.h"
+
+#include "console/ConsoleTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <csignal>
+
+using namespace consoletest;
+
+namespace {
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = {}, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void Type(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        Key(w, c.toUpper().unicode(), {}, QString(c));
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class ConsoleWindowTest : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override
+    {
+        if (FindTcc().empty())
+            GTEST_SKIP() << "tcc is not installed";
+    }
+
+    std::string Build(const std::string& name, const std::string& source)
+    {
+        const std::string exe = Compile(dir, name, source);
+        EXPECT_FALSE(exe.empty());
+        return exe;
+    }
+
+    // Runs the event loop until done() holds.
+    static bool SpinUntil(const std::function<bool()>& done, int deadlineMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > deadlineMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+
+    static bool Shows(CConsoleWindow& w, const std::string& text) { return Contains(w.Session().Screen(), text); }
+
+    CConsoleWindow* Open(CConsoleLauncher& launcher, const std::string& exe, const char* encoding = "UTF-8")
+    {
+        SConsoleRequest request;
+        request.program = exe;
+        request.workingDir = dir.path.string();
+        request.environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+        request.encoding = encoding;
+        if (!launcher.Open(request))
+            return nullptr;
+        return launcher.OpenWindows().back();
+    }
+};
+
+const char* const kEcho = R"(#include <stdio.h>
+int main(void) {
+    char line[256];
+    printf("ready\n");
+    fflush(stdout);
+    while (fgets(line, sizeof line, stdin)) {
+        printf("got[%s]\n", line);
+        fflush(stdout);
+    }
+    return 0;
+})";
+
+TEST_F(ConsoleWindowTest, TypedKeysInputMethodAndPasteReachTheProgramAndEnterClosesAfterItsEnd)
+{
+    const std::string exe = Build("echo", kEcho);
+    CConsoleLauncher launcher;
+    QPointer<CConsoleWindow> w = Open(launcher, exe);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle().toStdString(), exe);
+    ASSERT_TRUE(SpinUntil([&] { return Shows(*w, "ready"); }));
+
+    Type(w, "ab");
+    Key(w, Qt::Key_Backspace);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("中文"));
+    QCoreApplication::sendEvent(w, &commit);
+    Key(w, Qt::Key_Return);
+    EXPECT_TRUE(SpinUntil([&] { return Shows(*w, "got[a中文\n"); }));
+
+    QApplication::clipboard()->setText(QString::fromUtf8("粘贴的\n"));
+    Key(w, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(SpinUntil([&] { return Shows(*w, "got[粘贴的\n"); }));
+
+    // Ctrl+D on an empty line is the end of input.
+    Key(w, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(SpinUntil([&] { return w->Session().State() == CConsoleSession::EState::Ended; }));
+    EXPECT_TRUE(Shows(*w, "返回值 0。"));
+    Key(w, Qt::Key_Return);
+    EXPECT_TRUE(SpinUntil([&] { return w.isNull(); }));
+}
+
+TEST_F(ConsoleWindowTest, ClosingEndsTheProgramAndSeveralConsolesLiveSideBySide)
+{
+    const std::string exe = Build("spin", "int main(void) { for (;;) {} }");
+    CConsoleLauncher launcher;
+    QPointer<CConsoleWindow> first = Open(launcher, exe);
+    QPointer<CConsoleWindow> second = Open(launcher, exe);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(launcher.OpenWindows().size(), 2u);
+    const pid_t pid = first->Session().Pid();
+    first->close();
+    ASSERT_TRUE(SpinUntil([&] { return first.isNull(); }));
+    EXPECT_TRUE(SpinUntil([&] { return ::kill(pid, 0) != 0; }, 5000));
+    EXPECT_EQ(launcher.OpenWindows().size(), 1u);
+    EXPECT_EQ(second->Session().State(), CConsoleSession::EState::Running);
+}
+
+TEST_F(ConsoleWindowTest, ResizingTheWindowResizesTheTerminal)
+{
+    const std::string exe = Build("spin", "int main(void) { for (;;) {} }");
+    CConsoleLauncher launcher;
+    CConsoleWindow* w = Open(launcher, exe);
+    ASSERT_TRUE(w);
+    const int cx = w->View().CellWidth(), cy = w->View().CellHeight();
+    const int cols = w->Session().Screen().Cols();
+    w->resize(w->width() + 10 * cx, w->height() - 5 * cy);
+    EXPECT_EQ(w->Session().Screen().Cols(), cols + 10);
+    EXPECT_EQ(w->Session().Screen().Rows(), (w->height()) / cy);
+}
+
+TEST_F(ConsoleWindowTest, DraggingSelectsTextForCopy)
+{
+    const std::string exe = Build("hello", R"(#include <stdio.h>
+int main(void) { printf("你好 world\nsecond line\n"); return 0; })");
+    CConsoleLauncher launcher;
+    CConsoleWindow* w = Open(launcher, exe);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(SpinUntil([&] { return w->Session().State() == CConsoleSession::EState::Ended; }));
+    const int cx = w->View().CellWidth(), cy = w->View().CellHeight();
+    // From the start of the first line to the end of "second".
+    Mouse(w, QEvent::MouseButtonPress, QPoint(1, cy / 2), Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, QPoint(6 * cx + 1, cy + cy / 2), Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, QPoint(6 * cx + 1, cy + cy / 2), Qt::NoButton);
+    Key(w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "你好 world\nsecond");
+    // Painting the screen, Chinese and report included, goes through the editor's canvas.
+    EXPECT_FALSE(w->grab().isNull());
+}
+
+} // namespace
