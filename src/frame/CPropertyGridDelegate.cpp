@@ -50,11 +50,20 @@ QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOption
     CGridProperty* p = m_grid.PropertyAt(index);
     if (!p || !p->IsEditable())
         return nullptr;
+    // Picking from a list is the whole edit: the choice is taken at once.
+    auto* self = const_cast<CPropertyGridDelegate*>(this);
+    const auto takeOnPick = [self](QComboBox* box) {
+        connect(box, &QComboBox::activated, self, [self, box] {
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    };
     switch (p->Kind()) {
     case EGridKind::Bool: {
         auto* box = new QComboBox(parent);
         box->addItems({QStringLiteral("True"), QStringLiteral("False")});
-        return box;
+        return takeOnPick(box);
     }
     case EGridKind::Text:
         if (!p->Options().empty()) {
@@ -62,7 +71,7 @@ QWidget* CPropertyGridDelegate::createEditor(QWidget* parent, const QStyleOption
             for (const std::string& option : p->Options())
                 box->addItem(Q(option));
             box->setEditable(p->AllowEdit());
-            return box;
+            return takeOnPick(box);
         }
         return new QLineEdit(parent);
     case EGridKind::Integer: {

@@ -328,6 +328,18 @@ TEST_F(ShellTest, PropertyEditorsKeepRangesAndMarkChangedValuesBold)
     EXPECT_TRUE(item("Window Size")->font(1).bold());
     EXPECT_FALSE(item("Caption")->font(1).bold());
 
+    // Picking "Thin" from the border's list is taken at once; the list has no free text.
+    list.editItem(item("Border"), 1);
+    auto* border = list.findChild<QComboBox*>();
+    ASSERT_TRUE(border);
+    EXPECT_FALSE(border->isEditable());
+    EXPECT_EQ(border->count(), 4);
+    border->setCurrentIndex(border->findText(QStringLiteral("Thin")));
+    emit border->activated(border->currentIndex());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(item("Border")->text(1), QStringLiteral("Thin"));
+    EXPECT_TRUE(item("Border")->font(1).bold());
+
     // "(Name)" opens no editor.
     list.editItem(item("(Name)"), 1);
     EXPECT_FALSE(list.findChild<QLineEdit*>());
