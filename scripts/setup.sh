@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tcc libvterm-dev
   fonts-noto-cjk fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,9 +71,11 @@ std::string AbsolutePath(const std::string& path)
 CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner& runner)
     : CWinAppEx(profile, prompts), m_runner(runner), m_template(IDR_BriskTYPE),
       m_recentFiles("Recent File List", "File%d", 4, 30),
-      m_dialogRunner([](QDialog& dialog) { return dialog.exec(); })
+      m_dialogRunner([](QDialog& dialog) { return dialog.exec(); }),
+      m_journals(CJournalFolder::DefaultDir())
 {
     m_bHighColourIcons = true;
+    SetUpJournals();
     m_filterName = m_template.GetDocString(CMultiDocTemplate::filterName);
     RegisterCommands();
 }
@@ -156,6 +157,9 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_editorDialogs.SetParent(m_pMainWnd.get());
     m_editorDialogs.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
     m_progress.SetParent(m_pMainWnd.get());
+    m_printing.SetParent(m_pMainWnd.get());
+    m_printing.SetExec([this](QDialog& dialog) { return RunModalDialog(dialog); });
+    m_printing.SetPrompts(&GetPrompts(), std::string(AppName()));
     m_build = std::make_unique<CBuildCommands>(m_pMainWnd->OutputPane(), GetPrompts(), m_runner, GetProfile());
     m_consoles = std::make_unique<CConsoleLauncher>();
     m_build->SetConsole(m_consoles.get());
@@ -188,6 +192,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
 
     m_pMainWnd->show();
     m_startupMs = clock.elapsed();
+    RestoreJournals();
     return true;
 }
 
@@ -230,9 +235,15 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     doc.AddView(pView);
     auto* frame = new CChildFrame(doc, std::move(view), m_build.get());
     pView->SetCommandSink([this](UINT id) { m_pMainWnd->OnCmdMsg(id); });
-    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress});
+    pView->SetServices({&GetProfile(), &GetPrompts(), &m_editorDialogs, &m_progress, &m_printing});
     frame->ViewHost()->SetContextMenuHandler([pView](const QPoint& pt) { pView->ShowEditMenu(pt); });
+    frame->ViewHost()->SetFileDropHandler([this](const QMimeData& data) {
+        m_pMainWnd->activateWindow();
+        m_pMainWnd->DropFiles(data);
+    });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
+    frame->onBeforeCompile = [this] { CheckDiskChanges(); };
+    frame->sourceEncoding = [&doc] { return std::string(doc.Encoding() == ENC_GB18030 ? "GB18030" : "UTF-8"); };
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);
     RetitleFrames(doc);
@@ -243,6 +254,7 @@ CBriskDoc* CBriskApp::OnFileNew()
 {
     auto doc = std::make_unique<CBriskDoc>();
     doc->SetSite(this);
+    doc->KeepJournal(m_journals);
     if (!doc->OnNewDocument())
         return nullptr;
     doc->SetTitle(m_template.NextUntitledTitle());
@@ -278,6 +290,7 @@ CBriskDoc* CBriskApp::OpenDocument(const std::string& path)
     }
     auto doc = std::make_unique<CBriskDoc>();
     doc->SetSite(this);
+    doc->KeepJournal(m_journals);
     if (!doc->OnOpenDocument(full))
         return nullptr;
     doc->SetPathName(full);
@@ -420,7 +433,6 @@ void CBriskApp::OnAppAbout()
 
 void CBriskApp::OnFilePrintSetup()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, m_pMainWnd.get());
+    QPageSetupDialog dialog(&m_printing.Printer(), m_pMainWnd.get());
     m_dialogRunner(dialog);
 }

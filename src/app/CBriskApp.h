@@ -3,13 +3,16 @@
 #include "document/CMultiDocTemplate.h"
 #include "document/CRecentFileList.h"
 #include "frame/CWinAppEx.h"
+#include "journal/CJournalFolder.h"
 #include "platform/CDocument.h"
 #include "platform/qt/CQtDialog.h"
+#include "platform/qt/CQtPrintService.h"
 #include "platform/qt/CQtProgressIndicator.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -25,6 +28,12 @@ class CProcessRunner;
 class QDialog;
 class QWidget;
 class Splash;
+
+// What the user chose to do with the unsaved work of an earlier run.
+struct SJournalChoice {
+    enum EAction { Later, RestoreAll, RestoreSelected, Discard } action = Later;
+    std::vector<std::size_t> selected; // for RestoreSelected
+};
 
 // How the program starts; the defaults are the real start.
 struct SStartupOptions {
@@ -60,6 +69,7 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
+    CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
     // Milliseconds from the end of the splash to the main window being shown.
@@ -77,6 +87,20 @@ public:
     void OnOpenRecentFile(UINT id);
     // An allocation failed inside an event handler: the program goes on, and says so.
     void ReportOutOfMemory();
+
+    // ---- Unsaved work ----------------------------------------------------------------
+    // Writes every document's pending journal records (the timer does this about a second
+    // after a change).
+    void FlushJournals();
+    // Offers the work that earlier runs left unsaved; start-up calls it.
+    void RestoreJournals();
+    CJournalFolder& Journals() { return m_journals; }
+    // Asks about documents whose files another program changed or removed; the program
+    // does this when it becomes active again and before Compile.
+    void CheckDiskChanges();
+    // How the user is asked; tests answer without a dialog.
+    using JournalChooser = std::function<SJournalChoice(const std::vector<SOrphanJournal>&)>;
+    void SetJournalChooser(JournalChooser chooser) { m_journalChooser = std::move(chooser); }
 
     // ---- CWinAppEx --------------------------------------------------------------------
     bool OpenDocumentFile(const std::string& path) override { return OpenDocument(path) != nullptr; }
@@ -109,6 +133,9 @@ private:
     void RetitleFrames(const CDocument& doc);
     void ScheduleFlush();
     void RegisterCommands();
+    void SetUpJournals();
+    // Opens the text an earlier run's journal rebuilds as a modified document.
+    void RestoreJournal(SOrphanJournal& orphan);
 
     CProcessRunner& m_runner;
     CMultiDocTemplate m_template;
@@ -126,7 +153,14 @@ private:
     // The editor's dialogs (Find, Replace) go through m_dialogRunner as well.
     CQtDialogRunner m_editorDialogs;
     CQtProgressIndicator m_progress;
+    // Print, Print Preview and Print Setup share one printer for the session.
+    CQtPrintService m_printing;
     QObject m_deferred; // receiver of queued calls: they die with the application
+    CJournalFolder m_journals;
+    QTimer m_journalTimer;
+    JournalChooser m_journalChooser;
+    bool m_bJournalWarned = false;
+    bool m_bCheckingDisk = false;
     bool m_bFlushPending = false;
     qint64 m_startupMs = -1;
 };

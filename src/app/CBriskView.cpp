@@ -2,11 +2,17 @@
 
 #include "document/CBriskDoc.h"
 #include "frame/CContextMenuManager.h"
+#include "res/AppCommandIds.h"
 #include "res/ResourceIds.h"
 #include "syntax/ColorizeCLine.h"
 
 CBriskView::CBriskView(CBriskDoc& doc, CContextMenuManager& menus) : m_pDocument(&doc), m_menus(menus)
 {
+    // Converting is the document's; the view gives it the caret, where undo puts it back.
+    OnCommandId(ID_ENCODING_SAVE_UTF8, [this] { m_pDocument->ConvertEncoding(ENC_UTF8, Caret()); });
+    OnCommandId(ID_ENCODING_SAVE_GB18030, [this] { m_pDocument->ConvertEncoding(ENC_GB18030, Caret()); });
+    for (const UINT id : {ID_ENCODING_SAVE_UTF8, ID_ENCODING_SAVE_GB18030})
+        OnUpdateId(id, [this](CCmdUI& ui) { m_pDocument->OnUpdateCommand(ui); });
 }
 
 CBriskView::~CBriskView() = default;

@@ -141,6 +141,13 @@ bool CCrystalTextBuffer::RawInsert(CBufferView* pSource, int nLine, int nPos,
     return InsertBytes(pSource, nLine, nPos, text, nullptr, nEndLine, nEndChar);
 }
 
+bool CCrystalTextBuffer::RawInsertLines(int nLine, int nPos, std::string_view text,
+                                        const std::vector<std::size_t>& lineBreaks,
+                                        int& nEndLine, int& nEndChar)
+{
+    return InsertBytes(nullptr, nLine, nPos, text, &lineBreaks, nEndLine, nEndChar);
+}
+
 bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
                                      std::string_view text,
                                      const std::vector<std::size_t>* pLineBreaks,
@@ -238,6 +245,8 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
     }
 
     context.ptEnd = CPoint(nEndChar, nEndLine);
+    if (m_pRecorder)
+        m_pRecorder->Inserted(*this, CPoint(nPos, nLine), context.ptEnd);
     NotifyViews(pSource, &context, dwFlags, nLine);
     if (!m_bChanged)
         MarkModified(true);
@@ -273,6 +282,8 @@ bool CCrystalTextBuffer::RawDelete(CBufferView* pSource, int nStartLine, int nSt
         dwFlags = UPD_LENGTHS | UPD_LINE_COUNT;
     }
 
+    if (m_pRecorder)
+        m_pRecorder->Deleted(CPoint(nStartChar, nStartLine), CPoint(nEndChar, nEndLine));
     NotifyViews(pSource, &context, dwFlags, nStartLine);
     if (!m_bChanged)
         MarkModified(true);
@@ -381,10 +392,44 @@ bool CCrystalTextBuffer::StartEmpty()
     m_lineTable.Append(MakeLine(nullptr, 0));
     m_bFileReadOnly = false;
     m_nLineEnding = EOL_DOS;
+    m_nEncoding = ENC_UTF8;
     m_bChanged = false;
     ResetHistoryState();
     NotifyViews(nullptr, nullptr, UPD_EVERYTHING, -1);
     return true;
+}
+
+void CCrystalTextBuffer::AdoptLines(std::string_view text, const std::vector<std::size_t>& lineBreaks,
+                                    int nLineEnding)
+{
+    DiscardAll();
+    if (!text.empty()) {
+        m_loaded = CMappedMemory(text.size());
+        std::memcpy(m_loaded.Data(), text.data(), text.size());
+    }
+    // Lines read straight from the block, as loaded lines do, until they have to grow.
+    char* pBlock = m_loaded.Data();
+    std::size_t nStart = 0;
+    const auto addLine = [&](std::size_t nEnd) {
+        SLineInfo line;
+        line.pText = pBlock + nStart;
+        line.nChars = std::int32_t(nEnd - nStart);
+        m_lineTable.Append(line);
+    };
+    if (pBlock) {
+        for (std::size_t nBreak : lineBreaks) {
+            addLine(nBreak);
+            nStart = nBreak + 2;
+        }
+        addLine(text.size());
+    } else {
+        m_lineTable.Append(MakeLine(nullptr, 0));
+    }
+    m_bFileReadOnly = false;
+    m_nLineEnding = nLineEnding;
+    m_bChanged = false;
+    ResetHistoryState();
+    NotifyViews(nullptr, nullptr, UPD_EVERYTHING, -1);
 }
 
 void CCrystalTextBuffer::DiscardAll()

@@ -2,6 +2,7 @@
 
 #include "buffer/CBufferView.h"
 #include "buffer/CDeleteContext.h"
+#include "buffer/CEditRecorder.h"
 #include "buffer/CInsertContext.h"
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
@@ -9,6 +10,7 @@
 #include "buffer/SFileFailure.h"
 #include "buffer/SLineInfo.h"
 #include "buffer/SUndoRecord.h"
+#include "buffer/CTextEncoding.h"
 #include "platform/CPoint.h"
 
 #include <cstdint>
@@ -65,6 +67,8 @@ public:
     bool IsReadOnly() const { return m_bFileReadOnly; }
     bool IsChanged() const { return m_bChanged; }
     int LineEnding() const { return m_nLineEnding; }
+    // The encoding of the file (ENC_*): what the text is converted to when saved.
+    int Encoding() const { return m_nEncoding; }
 
     // Views list, in attach order; views are not owned.
     void AttachView(CBufferView* pView);
@@ -104,6 +108,25 @@ public:
     void NotifyViews(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
                      int nLineIndex);
 
+    // One recorder (not owned) hears of every change to the text; null for none.
+    void SetEditRecorder(CEditRecorder* pRecorder) { m_pRecorder = pRecorder; }
+    // Rebuilding a text from a record of its changes: an insertion that breaks lines exactly
+    // at lineBreaks, and a line-ending mode, both outside the undo history.
+    bool RawInsertLines(int nLine, int nPos, std::string_view text,
+                        const std::vector<std::size_t>& lineBreaks, int& nEndLine, int& nEndChar);
+    void SetLineEnding(int nMode) { m_nLineEnding = nMode; }
+    void SetEncoding(int nEncoding) { m_nEncoding = nEncoding; }
+    // The whole text replaced by text broken exactly at lineBreaks, as a load replaces it:
+    // one block for all lines, no undo, unmodified.
+    void AdoptLines(std::string_view text, const std::vector<std::size_t>& lineBreaks, int nLineEnding);
+    // The text is not what any file holds (a rebuilt text): modified, and no undo or redo
+    // makes it unmodified again.
+    void LoseSavedState()
+    {
+        m_nSavedPos = -1;
+        MarkModified(true);
+    }
+
     // Overrides that forward the state elsewhere must still call this one.
     virtual void MarkModified(bool bModified);
 
@@ -117,9 +140,20 @@ public:
     // that fails leaves the text as it was. Only regular files load. Paths are the system's
     // bytes, whatever their encoding.
     bool StartEmpty();
-    bool LoadTextFile(const std::string& path);
+    // nEncoding ENC_DETECT: UTF-8 if the bytes are valid UTF-8, else GB18030 if they are
+    // valid GB18030, else the bytes as they are. ENC_UTF8 or ENC_GB18030: only that
+    // encoding; bytes not valid in it fail the load (EFileFailure::NotInEncoding).
+    bool LoadTextFile(const std::string& path, int nEncoding = ENC_DETECT);
     bool SaveTextFile(const std::string& path);
     void DiscardAll();
+    // Makes the next save write nEncoding (ENC_UTF8, ENC_UTF8_BOM or ENC_GB18030): a change
+    // that undo takes back, labelled by ACT_ENCODING; undo and redo put the caret at
+    // ptCaret. False, with nothing changed, when the
+    // buffer is read-only or already in that encoding, or when a character of the text
+    // cannot be written in it; ptBad is then that character's position.
+    bool ConvertEncoding(CBufferView* pSource, int nEncoding, CPoint ptCaret, CPoint& ptBad);
+    // The position of the first character that nEncoding cannot hold, or (-1, -1).
+    CPoint FirstUnencodable(int nEncoding) const;
     // Why the last LoadTextFile or SaveTextFile failed.
     const SFileFailure& LastFileFailure() const { return m_fileFailure; }
 
@@ -138,6 +172,7 @@ protected:
     bool m_bFileReadOnly = false;
     bool m_bChanged = false;
     int m_nLineEnding = EOL_DOS;
+    int m_nEncoding = ENC_UTF8;
     int m_nHistoryLimit = 1024;
     CLineTable m_lineTable;
     std::deque<SUndoRecord> m_history;
@@ -181,8 +216,13 @@ private:
         unsigned uid = 0, gid = 0;
     };
     bool FailWith(int nErrno);
-    bool WriteText(int fd) const;
-    std::uint64_t TextBytes() const;
+    bool WriteText(int fd);
+    // The bytes the file will hold; false (with the failure) when the encoding cannot hold
+    // a character of the text.
+    bool MeasureText(std::uint64_t& nBytes);
+    // The text in GB18030, encoded and written a chunk at a time.
+    bool WriteEncoded(int fd);
+    bool FailUnencodable(int nLine, std::size_t nChar);
     // The text into a temporary file beside the target, then renamed over it. nTempErrno:
     // why the temporary file could not be made, 0 when it could.
     bool WriteAndReplace(const std::string& target, const std::string& folder,
@@ -192,6 +232,7 @@ private:
     bool WriteInPlace(const std::string& target, const std::string& folder, bool bCopyBeside);
 
     SFileFailure m_fileFailure;
+    CEditRecorder* m_pRecorder = nullptr;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
     std::vector<SLineInfo> m_newLines;

@@ -16,6 +16,7 @@ constexpr SActionLabel kActionLabels[] = {
     {8619, "Unknown"},     {8620, "Paste"},  {8621, "Delete Selection"}, {8622, "Cut"},
     {8624, "Typing"},      {8625, "Backspace"}, {8626, "Indent"},        {8627, "Drag And Drop"},
     {8628, "Replace"},     {8623, "Delete"}, {8629, "Auto Indent"},
+    {8630, "Change Encoding"},
 };
 
 // Breaks that the insertion rule would not find again in text: kept with the record. The
@@ -130,6 +131,59 @@ void CCrystalTextBuffer::RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd
     m_nHistoryPos = int(m_history.size());
 }
 
+bool CCrystalTextBuffer::ConvertEncoding(CBufferView* pSource, int nEncoding, CPoint ptCaret, CPoint& ptBad)
+{
+    ptBad = CPoint(-1, -1);
+    if (m_bFileReadOnly || nEncoding == m_nEncoding ||
+        (nEncoding != ENC_UTF8 && nEncoding != ENC_UTF8_BOM && nEncoding != ENC_GB18030))
+        return false;
+    ptBad = FirstUnencodable(nEncoding);
+    if (ptBad.y >= 0)
+        return false;
+    const bool bOpened = !m_bGroupOpen;
+    if (bOpened) {
+        m_bGroupOpen = true;
+        m_bNextStartsGroup = true;
+    }
+    // No text moves: undo and redo leave the caret where it was. The text holds the old
+    // and the new encoding.
+    RecordEdit(false, ptCaret, ptCaret, std::string{char(m_nEncoding), char(nEncoding)}, nullptr, ACT_ENCODING);
+    m_history.back().dwRecordFlags |= REC_ENCODING;
+    m_nEncoding = nEncoding;
+    if (m_pRecorder)
+        m_pRecorder->EncodingChanged(m_nEncoding);
+    if (bOpened)
+        CloseGroup(pSource);
+    if (!m_bChanged)
+        MarkModified(true);
+    return true;
+}
+
+CPoint CCrystalTextBuffer::FirstUnencodable(int nEncoding) const
+{
+    if (nEncoding == ENC_BYTES)
+        return CPoint(-1, -1);
+    CGb18030Codec codec;
+    std::string scratch;
+    CPoint ptBad(-1, -1);
+    int nLine = 0;
+    m_lineTable.ForRange(0, m_lineTable.Size(), [&](const SLineInfo& line) {
+        if (ptBad.y < 0) {
+            const std::size_t n = std::size_t(line.nChars);
+            if (nEncoding == ENC_GB18030) {
+                scratch.resize(CGb18030Codec::EncodedCapacity(n));
+                std::size_t nOut = 0, nBadAt = 0;
+                if (!codec.Encode(line.pText, n, scratch.data(), nOut, nBadAt))
+                    ptBad = CPoint(int(nBadAt), nLine);
+            } else if (const std::size_t nAt = FirstInvalidUtf8(line.pText, n); nAt < n) {
+                ptBad = CPoint(int(nAt), nLine);
+            }
+        }
+        ++nLine;
+    });
+    return ptBad;
+}
+
 void CCrystalTextBuffer::DropOldestGroup()
 {
     std::size_t nEnd = 1;
@@ -175,7 +229,12 @@ bool CCrystalTextBuffer::UndoGroup(CPoint& ptCursor)
     while (m_nHistoryPos > 0) {
         --m_nHistoryPos;
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
-        if (record.dwRecordFlags & REC_REPLACED) {
+        if (record.dwRecordFlags & REC_ENCODING) {
+            m_nEncoding = record.recordText[0];
+            if (m_pRecorder)
+                m_pRecorder->EncodingChanged(m_nEncoding);
+            ptCursor = record.ptBegin;
+        } else if (record.dwRecordFlags & REC_REPLACED) {
             UndoReplaced(record);
             ptCursor = record.ptBegin;
         } else if (record.dwRecordFlags & REC_INSERTED) {
@@ -199,7 +258,12 @@ bool CCrystalTextBuffer::RedoGroup(CPoint& ptCursor)
     const int nCount = int(m_history.size());
     while (m_nHistoryPos < nCount) {
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
-        if (record.dwRecordFlags & REC_REPLACED) {
+        if (record.dwRecordFlags & REC_ENCODING) {
+            m_nEncoding = record.recordText[1];
+            if (m_pRecorder)
+                m_pRecorder->EncodingChanged(m_nEncoding);
+            ptCursor = record.ptEnd;
+        } else if (record.dwRecordFlags & REC_REPLACED) {
             RedoReplaced(record);
             ptCursor = record.ptEnd;
         } else if (record.dwRecordFlags & REC_INSERTED) {

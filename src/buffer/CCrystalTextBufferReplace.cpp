@@ -158,6 +158,8 @@ void CCrystalTextBuffer::ApplySpans(CBufferView* pSource, const std::vector<CPoi
         }
         line.append(old.substr(nPrev));
         SetLineBytes(info, line);
+        if (m_pRecorder)
+            m_pRecorder->LineReplaced(nLine, line);
         CReplaceContext context(nLine, columns.data(), columns.size(), nRemove, nInsert);
         NotifyViews(pSource, &context, UPD_ONE_LINE | UPD_LENGTHS | UPD_BATCH, nLine);
     }

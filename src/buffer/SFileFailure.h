@@ -8,6 +8,8 @@ enum class EFileFailure {
     NotRegular,  // not a regular file: a folder, a device, a FIFO, a socket
     NoMemory,    // the text does not fit in memory
     LineTooLong, // a line longer than a position can address
+    NotInEncoding, // loading in a given encoding: the bytes are not valid in it
+    Unencodable, // saving: a character the file's encoding cannot hold (at ptBad)
 };
 
 struct SFileFailure {
@@ -17,4 +19,7 @@ struct SFileFailure {
     // why), so the file was to be written in place; nErrno is why that failed as well.
     bool bInPlace = false;
     int nTempErrno = 0;
+    // Unencodable: the line (y) and byte (x) of the character.
+    int nBadLine = -1;
+    int nBadChar = -1;
 };

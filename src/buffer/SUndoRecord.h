@@ -12,6 +12,8 @@
 inline constexpr std::uint32_t REC_INSERTED = 0x0001;    // an insertion, else a deletion
 // Equal-length spans replaced by one text (Replace All); recordText holds them packed.
 inline constexpr std::uint32_t REC_REPLACED = 0x0002;
+// The file's encoding changed from ptBegin.x to ptEnd.x; no text changed.
+inline constexpr std::uint32_t REC_ENCODING = 0x0004;
 inline constexpr std::uint32_t REC_GROUP_START = 0x0100; // the oldest record of its group
 
 // What a change was for; the undo and redo menu items show its label.
@@ -26,6 +28,7 @@ inline constexpr int ACT_DRAG_DROP = 7;
 inline constexpr int ACT_REPLACE = 8;
 inline constexpr int ACT_DELETE = 9;
 inline constexpr int ACT_AUTO_INDENT = 10;
+inline constexpr int ACT_ENCODING = 11;
 
 // One recorded change. ptEnd is the position after the inserted text, or the end of the
 // removed range as it was before the removal. recordText keeps every byte (zero bytes of a

@@ -4,6 +4,7 @@
 #include "editor/CCrystalEditView.h"
 
 #include "buffer/CCrystalTextBuffer.h"
+#include "editor/CEditDropTargetImpl.h"
 #include "editor/EditorStrings.h"
 
 CCrystalEditView::CCrystalEditView()

@@ -3,7 +3,11 @@
 #include "buffer/SUndoRecord.h"
 #include "editor/CCrystalTextView.h"
 
+class CDataObject;
+class CEditDropTargetImpl;
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +34,9 @@ public:
     void OnCompositionCommit(std::string_view text) override;
 
     // ---- Overrides of the text view -----------------------------------------------------
+    // The view registers its drop target with the window here, and revokes it on destroy.
+    int OnCreate(CViewWindow* pWnd) override;
+    void OnDestroy() override;
     void ResetViewState() override;
     void OnBufferChange(CBufferView* pSource, CUpdateContext* pContext, std::uint32_t dwFlags,
                         int nLineIndex) override;
@@ -52,6 +59,19 @@ public:
     // the selection was empty.
     bool EraseSelection(int nAction = ACT_DELETE_SELECTION);
 
+    // ---- Drop target ------------------------------------------------------------------
+    // The grey caret at the text position under a client point; the normal caret is hidden
+    // meanwhile and keeps its place.
+    void ShowDropCaret(CPoint point);
+    void HideDropCaret();
+    // Within 5 pixels of an edge (the left band includes the margin): one line or one
+    // column towards it.
+    void ScrollForDrop(CPoint point);
+    // Inserts the dragged text at the point, selected, caret after it ("Drag And Drop").
+    // CR LF, CR and LF each end a line. False, with nothing changed, for no text or a drop
+    // into the selection that is being dragged out of this view.
+    bool InsertDroppedText(const CDataObject& data, CPoint point);
+
     // ---- Replace ------------------------------------------------------------------------
     void OnEditReplace();
     // Replaces a non-empty selection by text and selects the new text, caret at its end.
@@ -71,6 +91,7 @@ public:
     bool m_bDropCaretShown = false;
     CPoint m_ptCaretBeforeDrop;
     CPoint m_ptDropPoint;
+    std::unique_ptr<CEditDropTargetImpl> m_pDropHandler;
     // The selection set aside while the Replace dialog runs; it follows every change.
     bool m_bSelectionHeld = false;
     CPoint m_ptHeldSelFrom;

@@ -50,6 +50,8 @@ CCrystalTextView::CCrystalTextView()
     OnUpdateId(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     RegisterClipboardCommands();
     RegisterFindCommands();
+    RegisterBookmarkCommands();
+    RegisterPrintCommands();
 }
 
 CCrystalTextView::~CCrystalTextView()

@@ -7,6 +7,7 @@
 #include "platform/CCanvas.h"
 #include "platform/CCmdTarget.h"
 #include "platform/CPoint.h"
+#include "platform/CPrintDC.h"
 #include "platform/CRect.h"
 #include "platform/CViewWindow.h"
 #include "syntax/ColorRun.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,13 +29,14 @@ class CProgressIndicator;
 class CPromptService;
 class CUpdateContext;
 
-// The application's services that find and replace use. Any may be null: then nothing is
+// The application's services that find, replace and printing use. Any may be null: then nothing is
 // read or stored, told or asked.
 struct SEditorServices {
     CProfile* pProfile = nullptr;
     CPromptService* pPrompts = nullptr;
     CDialogRunner* pDialogs = nullptr;
     CProgressIndicator* pProgress = nullptr;
+    CPrintService* pPrinting = nullptr;  // Print and Print Preview
 };
 
 // What a drop may do with dragged text.
@@ -50,7 +53,7 @@ enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
 //
 // The host calls the On* handlers below with the window's events; OnCreate hands the view
 // its window, OnDestroy takes it away again.
-class CCrystalTextView : public CCmdTarget, public CBufferView {
+class CCrystalTextView : public CCmdTarget, public CBufferView, public CPrintableView {
 public:
     CCrystalTextView();
     ~CCrystalTextView() override;
@@ -148,6 +151,17 @@ public:
     virtual int AllowedDragEffects();
     virtual void DragFinished(int nEffect);
     void OnEditCopy();
+
+    // ---- Bookmarks (flags of the buffer's lines, so every view of it shares them) -------
+    void OnToggleBookmark(UINT nID);  // ID_EDIT_BM_TOGGLE_0 + n
+    void OnGoBookmark(UINT nID);      // ID_EDIT_BM_JUMP_0 + n
+    void OnClearBookmarks();
+    void OnToggleMark();
+    void OnNextMark();
+    void OnPrevMark();
+    void OnClearAllMarks();
+    // Caret at the start of nLine, no selection, scrolled into view: where every jump ends.
+    void GoToLineStart(int nLine);
 
     // ---- Find ---------------------------------------------------------------------------
     void SetServices(const SEditorServices& services) { m_services = services; }
@@ -247,6 +261,24 @@ public:
     std::uint32_t GetLineEndState(int nLine);
     void ExpandTabs(int nLine, int nOffset, int nCount, std::string& result);
 
+    // ---- Printing ---------------------------------------------------------------------
+    // Plain text pages: no colours, no margin; tabs as on screen; long lines wrap at word
+    // boundaries inside the margins of "CrystalEdit\PageSetup"; an optional header band and
+    // the footer "Page %d/%d". A layout is made by the first OnPrint of a job and released
+    // by OnEndPrinting, so each job sees the current text and margins.
+    void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
+    void OnPrepareDC(CPrintDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override;
+    void PaginateForPrint(CPrintDC& dc, CPrintInfo& info);
+    int PrintedLineHeight(CPrintDC& dc, int nLine);
+    virtual void DrawPageHeader(CPrintDC& dc, int nPage);
+    virtual void DrawPageFooter(CPrintDC& dc, int nPage);
+    virtual void PageHeaderText(int nPage, std::string& text);
+    virtual void PageFooterText(int nPage, std::string& text);
+    // Page setup: the margins dialog; OK stores them for the next job.
+    void OnFilePageSetup();
+
     // Shows or hides the left margin (60 pixels, or a 1-pixel strip).
     void SetShowMargin(bool bShow);
     bool GetShowMargin() const { return m_bShowMargin; }
@@ -283,6 +315,8 @@ protected:
     void RunCommand(UINT nId);
     void RegisterClipboardCommands();
     void RegisterFindCommands();
+    void RegisterBookmarkCommands();
+    void RegisterPrintCommands();
     void UpdateCaretIndicator(CCmdUI& ui);
     void UpdateLineEndingIndicator(CCmdUI& ui);
 
@@ -356,6 +390,13 @@ public:
     bool m_bNoDragDrop = false;
     bool m_bHeaderOn = false;
     bool m_bFooterOn = true;
+    // The print job's layout and font (see OnPrint).
+    int m_nPageCount = 0;
+    std::vector<int> m_pnPageStarts;  // entry k: the first line of page k + 1; empty: no layout
+    std::unique_ptr<SLogFont> m_pPrinterFont;
+    int m_nPrintRowHeight = 0;
+    CRect m_rcPageRect;
+    CRect m_rcTextArea;
     int m_nFirstLine = 0;
     int m_nFirstColumn = 0;
 

@@ -35,6 +35,8 @@ void CChildFrame::OnCompile()
 {
     if (!m_pBuild)
         return;
+    if (onBeforeCompile)
+        onBeforeCompile();
     // The line marked from the last Compile's messages is unmarked when this one starts.
     CCrystalTextBuffer* buffer = m_view->GetBuffer();
     if (buffer && !m_pBuild->IsCompiling() && !m_pDocument->GetPathName().empty()) {
@@ -42,7 +44,8 @@ void CChildFrame::OnCompile()
         if (marked >= 0)
             buffer->ChangeLineFlag(marked, LINE_COMPILE_MESSAGE, false, false);
     }
-    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified());
+    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified(),
+                        sourceEncoding ? sourceEncoding() : std::string("UTF-8"));
 }
 
 void CChildFrame::OnRun()

@@ -2,7 +2,9 @@
 
 #include "frame/CMDIChildWndEx.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class CBuildCommands;
 class CCrystalTextView;
@@ -25,6 +27,11 @@ public:
     QWidget* ViewWidget() const override;
 
     CCrystalTextView* View() const { return m_view.get(); }
+    // Called as Compile starts, before the file is read.
+    std::function<void()> onBeforeCompile;
+    // The encoding of the document's file ("UTF-8" or "GB18030"): the compiled program's
+    // strings are in it, so its console speaks it.
+    std::function<std::string()> sourceEncoding;
     CTextViewWidget* ViewHost() const { return m_host; }
 
     void OnCompile();

@@ -34,6 +34,8 @@ public:
     // How a menu is put on screen; by default it runs modally at the point. Tests record.
     using Presenter = std::function<void(QMenu&, QPoint)>;
     void SetPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+    // Puts a menu made elsewhere on screen the same way.
+    void Present(QMenu& menu, QPoint screenPoint) const { m_presenter(menu, screenPoint); }
 
 private:
     std::vector<std::pair<std::string, UINT>> m_menus;

@@ -4,6 +4,7 @@
 #include "frame/CMenuBuilder.h"
 #include "frame/CUserToolbar.h"
 #include "res/icons/ResIcons.h"
+#include "res/ResCommands.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 #include "res/ResStrings.h"
@@ -28,6 +29,8 @@ QString CommandName(UINT id)
 {
     if (const SMenuItem* item = FindMenuItem(ResMenu(IDR_BriskTYPE), id))
         return CMenuBuilder::PlainText(item->text);
+    if (const SCommand* command = FindCommand(id))
+        return CMenuBuilder::PlainText(command->menuText);
     return QString::number(id);
 }
 

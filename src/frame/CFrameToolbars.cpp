@@ -4,6 +4,7 @@
 #include "frame/CUserToolbar.h"
 #include "frame/CWinAppEx.h"
 #include "res/icons/ResIcons.h"
+#include "res/ResCommands.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 #include "res/ResStrings.h"
@@ -27,8 +28,11 @@ QString Res(UINT id) { return ToQString(ResString(id)); }
 
 QString ButtonTip(UINT id)
 {
-    const SMenuItem* item = FindMenuItem(ResMenu(IDR_BriskTYPE), id);
-    return item ? CMenuBuilder::PlainText(item->text) : QString();
+    if (const SMenuItem* item = FindMenuItem(ResMenu(IDR_BriskTYPE), id))
+        return CMenuBuilder::PlainText(item->text);
+    // Commands that no menu holds are named by their row in the command table.
+    const SCommand* command = FindCommand(id);
+    return command ? CMenuBuilder::PlainText(command->menuText) : QString();
 }
 
 // Asks for a toolbar name; empty when cancelled.
@@ -213,6 +217,8 @@ std::vector<UINT> CFrameToolbars::CustomizableCommands()
         }
     };
     walk(ResMenu(IDR_BriskTYPE));
+    // The editor's command without key or menu item is offered here, so it can be used at all.
+    ids.push_back(ID_EDIT_BM_CLEAR_NUMBERED);
     return ids;
 }
 

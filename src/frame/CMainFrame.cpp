@@ -145,6 +145,9 @@ bool CMainFrame::LoadFrame()
     if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
         tabs->setExpanding(false);
         tabs->setIconSize(QSize(0, 0));
+        // Text dragged onto a tab and held there brings its document forward to drop into.
+        tabs->setChangeCurrentOnDrag(true);
+        tabs->setAcceptDrops(true);
     }
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -493,6 +496,16 @@ void CMainFrame::BuildStatusBar()
     m_messagePane = new QLabel(Res(AFX_IDS_IDLEMESSAGE), bar);
     m_messagePane->setObjectName(QStringLiteral("MessagePane"));
     bar->addWidget(m_messagePane, 1);
+    m_encodingPane = new QToolButton(bar);
+    m_encodingPane->setObjectName(QStringLiteral("EncodingPane"));
+    m_encodingPane->setAutoRaise(true);
+    m_encodingPane->setFocusPolicy(Qt::NoFocus); // a click must leave the keys with the editor
+    m_encodingPane->setPopupMode(QToolButton::InstantPopup);
+    m_encodingPane->setMenu(CMenuBuilder::BuildPopup(
+        ResMenu(IDR_POPUP_ENCODING).front(), m_encodingPane, [this](UINT id) { OnCmdMsg(id); },
+        [this](QMenu& menu) { UpdateMenu(menu); }));
+    m_encodingPane->hide();
+    bar->addPermanentWidget(m_encodingPane);
     const UINT ids[] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     for (int i = 0; i < 3; ++i) {
         auto* pane = new QLabel(bar);
@@ -522,10 +535,10 @@ QString CMainFrame::IndicatorText(int index) const
 
 void CMainFrame::CreateDockingPanes()
 {
-    m_classView = new CClassView(this);
-    m_fileView = new CFileView(this);
+    m_classView = new CClassView(m_app, this);
+    m_fileView = new CFileView(m_app, this);
     m_outputPane = new COutputWnd(this);
-    m_propertiesPane = new CPropertiesWnd(this);
+    m_propertiesPane = new CPropertiesWnd(m_app, this);
     m_outputPane->setWindowIcon(PaneIcon(IDI_OUTPUT_WND_HC));
 
     // The side panes run the full height; the output pane sits between them.
@@ -566,6 +579,10 @@ void CMainFrame::IdleUpdate()
     }
     for (int i = 0; i < 3; ++i)
         m_indicators[i]->setText(IndicatorText(i));
+    CCmdUI encoding(ID_INDICATOR_ENCODING);
+    UpdateCmdUI(encoding);
+    m_encodingPane->setText(CMenuBuilder::ToQString(encoding.m_text.value_or("")));
+    m_encodingPane->setVisible(encoding.m_text.has_value());
     UpdateTabTexts();
 }
 

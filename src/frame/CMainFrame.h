@@ -66,6 +66,8 @@ public:
     // Shows text in the message pane; an empty text brings back the idle message.
     void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
+    // The active document's encoding; a click offers its menu (IDR_POPUP_ENCODING).
+    QToolButton* EncodingPane() const { return m_encodingPane; }
     COutputWnd& OutputPane() const { return *m_outputPane; }
     CFileView& FileView() const { return *m_fileView; }
     CClassView& ClassView() const { return *m_classView; }
@@ -138,6 +140,7 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
+    QToolButton* m_encodingPane = nullptr;
     CFileView* m_fileView = nullptr;
     CClassView* m_classView = nullptr;
     COutputWnd* m_outputPane = nullptr;

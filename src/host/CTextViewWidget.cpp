@@ -1,15 +1,18 @@
 #include "host/CTextViewWidget.h"
 
 #include "editor/CCrystalTextView.h"
+#include "host/CQtDropData.h"
 #include "host/CViewCursors.h"
 #include "host/QtKeyMap.h"
 #include "platform/qt/CQtCanvas.h"
+#include "platform/CDropTarget.h"
 #include "platform/Utf8Cells.h"
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -61,6 +64,9 @@ CTextViewWidget::CTextViewWidget(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Files dropped here are opened even when the view takes no text.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 
     for (int nBar : {SB_HORZ, SB_VERT}) {
         QScrollBar* bar = Bar(nBar);
@@ -107,6 +113,7 @@ void CTextViewWidget::DetachView()
     m_bCaretShown = false;
     m_blinkTimer.stop();
     m_bCapture = false;
+    EndDrag();
     viewport()->update();
 }
 
@@ -123,6 +130,8 @@ int CTextViewWidget::DoDragDrop(std::string_view text, int nAllowedEffects)
         return DROPEFFECT_NONE;
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    // Bytes that are not UTF-8 would not survive text/plain; our own views take these.
+    data->setData(CQtDropData::RawTextType(), QByteArray(text.data(), qsizetype(text.size())));
     // Qt deletes the drag object itself once the drop is over.
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
@@ -297,6 +306,7 @@ void CTextViewWidget::CreateSolidCaret(int cx, int cy)
     // A new caret starts hidden, as the platform's does.
     InvalidateCaret();
     m_bCaretShown = false;
+    m_bCaretGrey = false;
     m_blinkTimer.stop();
     m_caretSize = QSize(std::max(cx, 0), std::max(cy, 0));
 }
@@ -325,6 +335,12 @@ void CTextViewWidget::HideCaret()
     InvalidateCaret();
     m_bCaretShown = false;
     m_blinkTimer.stop();
+}
+
+void CTextViewWidget::CreateGrayCaret(int cx, int cy)
+{
+    CreateSolidCaret(cx, cy);
+    SetCaretGrey(true);
 }
 
 void CTextViewWidget::SetCaretGrey(bool bGrey)
@@ -381,6 +397,12 @@ bool CTextViewWidget::IsTimerRunning(unsigned nId) const
 
 void CTextViewWidget::timerEvent(QTimerEvent* e)
 {
+    if (e->timerId() == m_dragScrollTimer.timerId()) {
+        // The pointer rests: scroll on, as the platform's drag loop does.
+        if (m_pDropTarget && m_bTextDragInside)
+            m_pDropTarget->OnDragScroll(m_nDragKeys, m_dragPoint);
+        return;
+    }
     if (e->timerId() == m_blinkTimer.timerId()) {
         m_bBlinkOn = !m_bBlinkOn;
         viewport()->update(CaretRect());
@@ -473,7 +495,7 @@ bool CTextViewWidget::WantsKey(const QKeyEvent* e) const
 {
     // Keys of the editor's table, and typing, belong to the view even where the frame has
     // a shortcut for them.
-    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned vk = VirtualKeyOf(*e);
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (vk && m_pView && m_pView->m_hEditorAccel && m_pView->m_hEditorAccel->Translate(vk, mods))
         return true;
@@ -506,7 +528,7 @@ bool CTextViewWidget::focusNextPrevChild(bool)
 void CTextViewWidget::keyPressEvent(QKeyEvent* e)
 {
     NoteInput(e->modifiers(), QGuiApplication::mouseButtons());
-    const unsigned vk = VirtualKeyOf(e->key(), e->modifiers());
+    const unsigned vk = VirtualKeyOf(*e);
     const unsigned mods = AccelModifiersOf(e->modifiers());
     if (m_pView && vk && m_pView->PreTranslateKey(vk, mods)) {
         e->accept();
@@ -700,6 +722,145 @@ void CTextViewWidget::contextMenuEvent(QContextMenuEvent* e)
         m_contextMenu(e->globalPos());
         e->accept();
     } else {
+        e->ignore();
+    }
+}
+
+// ---- Drops ----------------------------------------------------------------------------
+
+bool CTextViewWidget::RegisterDropTarget(CDropTarget* pTarget)
+{
+    m_pDropTarget = pTarget;
+    return pTarget != nullptr;
+}
+
+void CTextViewWidget::RevokeDropTarget()
+{
+    EndDrag();
+    m_pDropTarget = nullptr;
+}
+
+void CTextViewWidget::EndDrag()
+{
+    m_dragScrollTimer.stop();
+    if (m_pDropTarget && m_bTextDragInside)
+        m_pDropTarget->OnDragLeave();
+    m_bTextDragInside = false;
+    m_bFileDragInside = false;
+}
+
+void CTextViewWidget::NoteDrag(const QDropEvent* e)
+{
+    m_dragPoint = ToCPoint(e->position());
+    m_nDragKeys = 0;
+    if (e->modifiers() & Qt::ControlModifier)
+        m_nDragKeys |= MK_CONTROL;
+    if (e->modifiers() & Qt::ShiftModifier)
+        m_nDragKeys |= MK_SHIFT;
+    if (e->buttons() & Qt::LeftButton)
+        m_nDragKeys |= MK_LBUTTON;
+}
+
+void CTextViewWidget::AnswerDrag(QDropEvent* e, int nEffect)
+{
+    Qt::DropAction action = nEffect == DROPEFFECT_COPY   ? Qt::CopyAction
+                            : nEffect == DROPEFFECT_MOVE ? Qt::MoveAction
+                                                         : Qt::IgnoreAction;
+    if (action != Qt::IgnoreAction && !(e->possibleActions() & action))
+        action = (e->possibleActions() & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+    m_nDragEffect = action == Qt::CopyAction ? DROPEFFECT_COPY
+                    : action == Qt::MoveAction ? DROPEFFECT_MOVE
+                                               : DROPEFFECT_NONE;
+    if (action == Qt::IgnoreAction) {
+        e->ignore();  // the no-drop cursor
+        return;
+    }
+    e->setDropAction(action);
+    e->accept();
+}
+
+void CTextViewWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    EndDrag();
+    if (CQtDropData::CarriesFiles(e->mimeData())) {
+        if (!m_fileDrop) {
+            e->ignore();
+            return;
+        }
+        m_bFileDragInside = true;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return;
+    }
+    const CQtDropData data(e->mimeData());
+    if (!m_pDropTarget || !data.IsTextAvailable()) {
+        e->ignore();
+        return;
+    }
+    NoteDrag(e);
+    m_pDropTarget->OnDragScroll(m_nDragKeys, m_dragPoint);
+    m_pDropTarget->OnDragEnter(data, m_nDragKeys, m_dragPoint);
+    m_bTextDragInside = true;
+    m_dragScrollTimer.start(kDragScrollMs, this);
+    AnswerDrag(e, m_pDropTarget->OnDragOver(data, m_nDragKeys, m_dragPoint));
+    // Text stays welcome for the moves that follow, even where this point refuses it
+    // (a read-only document): each move gives its own answer.
+    e->accept();
+    if (m_nDragEffect == DROPEFFECT_NONE)
+        e->setDropAction(Qt::IgnoreAction);
+}
+
+void CTextViewWidget::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_bFileDragInside) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return;
+    }
+    if (!m_pDropTarget || !m_bTextDragInside) {
+        e->ignore();
+        return;
+    }
+    const CQtDropData data(e->mimeData());
+    NoteDrag(e);
+    m_pDropTarget->OnDragScroll(m_nDragKeys, m_dragPoint);
+    AnswerDrag(e, m_pDropTarget->OnDragOver(data, m_nDragKeys, m_dragPoint));
+}
+
+void CTextViewWidget::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    EndDrag();
+    e->accept();
+}
+
+void CTextViewWidget::dropEvent(QDropEvent* e)
+{
+    m_dragScrollTimer.stop();
+    if (m_bFileDragInside) {
+        m_bFileDragInside = false;
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // Opening documents may replace this window; the handler runs on a copy.
+        const FileDropHandler open = m_fileDrop;
+        if (open)
+            open(*e->mimeData());
+        return;
+    }
+    if (!m_pDropTarget || !m_bTextDragInside) {
+        e->ignore();
+        return;
+    }
+    m_bTextDragInside = false;
+    const CQtDropData data(e->mimeData());
+    NoteDrag(e);
+    // The answer of the last move, with the keys held now.
+    const int nEffect = m_nDragEffect;
+    if (nEffect != DROPEFFECT_NONE && m_pDropTarget->OnDrop(data, nEffect, m_dragPoint)) {
+        e->setDropAction(nEffect == DROPEFFECT_COPY ? Qt::CopyAction : Qt::MoveAction);
+        e->accept();
+    } else {
+        m_pDropTarget->OnDragLeave();
+        e->setDropAction(Qt::IgnoreAction);
         e->ignore();
     }
 }

@@ -19,6 +19,8 @@
 #include <string_view>
 
 class CCrystalTextView;
+class CDropTarget;
+class QMimeData;
 class QScrollBar;
 
 class CTextViewWidget final : public QAbstractScrollArea, public CViewWindow {
@@ -46,6 +48,13 @@ public:
     // Shows the context menu after the right button went down (global position).
     using ContextMenuHandler = std::function<void(const QPoint& globalPos)>;
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
+
+    // Files dragged onto the view (text/uri-list): they are for whoever opens files, never
+    // text for the view. Without a handler the drag goes on to the parent.
+    using FileDropHandler = std::function<void(const QMimeData& data)>;
+    void SetFileDropHandler(FileDropHandler handler) { m_fileDrop = std::move(handler); }
+    // While dragged text rests over the view, its drop target is asked to scroll this often.
+    static constexpr int kDragScrollMs = 50;
 
     // The caret drawn grey: it shows where dragged text would be dropped.
     void SetCaretGrey(bool bGrey);
@@ -82,6 +91,9 @@ public:
     bool IsKeyDown(unsigned vk) const override;
     // Drags text/plain (UTF-8) out of the window; Ctrl asks the target for a copy.
     int DoDragDrop(std::string_view text, int nAllowedEffects) override;
+    bool RegisterDropTarget(CDropTarget* pTarget) override;
+    void RevokeDropTarget() override;
+    void CreateGrayCaret(int cx, int cy) override;
 
 protected:
     bool event(QEvent* e) override;
@@ -102,6 +114,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     QScrollBar* Bar(int nBar) const;
@@ -119,6 +135,11 @@ private:
     void SendText(const QString& text);
     void PaintCaret(QPainter& painter);
     QVariant SurroundingQuery(Qt::InputMethodQuery query) const;
+    // The drop target's answer given to the event: the copy or move it asked for, limited
+    // to what the source allows.
+    void AnswerDrag(QDropEvent* e, int nEffect);
+    void NoteDrag(const QDropEvent* e);
+    void EndDrag();
 
     CCrystalTextView* m_pView = nullptr;
     CQtFontCache m_fonts;
@@ -146,6 +167,16 @@ private:
     std::optional<QCursor> m_marginCursor;
     QPoint m_lastMouse;
     bool m_bMouseKnown = false;
+    // Drops.
+    CDropTarget* m_pDropTarget = nullptr;
+    FileDropHandler m_fileDrop;
+    bool m_bTextDragInside = false;
+    bool m_bFileDragInside = false;
+    int m_nDragEffect = 0;
+    CPoint m_dragPoint;
+    unsigned m_nDragKeys = 0;
+    QBasicTimer m_dragScrollTimer;
+
     Qt::KeyboardModifiers m_mods;
     Qt::MouseButtons m_buttons;
     int m_wheelRemainderV = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/VirtualKeys.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 // What Shift does to the digit row of a US layout, which Chinese input also uses.
@@ -20,6 +22,20 @@ unsigned DigitOfShiftedKey(int key)
     case Qt::Key_ParenLeft: return '9';
     default: return 0;
     }
+}
+
+// The digit of a key of the digit row by its position: scan codes 0x02..0x0B on Windows,
+// evdev codes plus 8 (X and Wayland keycodes) elsewhere.
+unsigned DigitOfScanCode(quint32 code)
+{
+#ifdef Q_OS_WIN
+    constexpr quint32 kFirst = 0x02;
+#else
+    constexpr quint32 kFirst = 10;
+#endif
+    if (code < kFirst || code > kFirst + 9)
+        return 0;
+    return code == kFirst + 9 ? '0' : unsigned('1' + (code - kFirst));
 }
 
 } // namespace
@@ -57,6 +73,14 @@ unsigned VirtualKeyOf(int key, Qt::KeyboardModifiers mods)
     if (mods & Qt::ShiftModifier)
         return DigitOfShiftedKey(key);
     return 0;
+}
+
+unsigned VirtualKeyOf(const QKeyEvent& e)
+{
+    const unsigned vk = VirtualKeyOf(e.key(), e.modifiers());
+    if (vk || !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return vk;
+    return DigitOfScanCode(e.nativeScanCode());
 }
 
 unsigned AccelModifiersOf(Qt::KeyboardModifiers mods)

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+class CDropTarget;
+
 // A font description, as a view keeps it for its text (field names follow the platform's
 // LOGFONT). Face names are UTF-8.
 struct SLogFont {
@@ -136,4 +138,11 @@ public:
     // returns the drop effect the target chose (1 copy, 2 move), or 0 when the drag was
     // cancelled or refused. A window that cannot drag returns 0 at once.
     virtual int DoDragDrop(std::string_view text, int nAllowedEffects) { return 0; }
+
+    // Drops onto this window go to pTarget (not owned) until revoked. False when the window
+    // accepts no drops.
+    virtual bool RegisterDropTarget(CDropTarget* pTarget) { return false; }
+    virtual void RevokeDropTarget() {}
+    // The caret that shows where dragged text would land: grey, otherwise as a solid one.
+    virtual void CreateGrayCaret(int cx, int cy) { CreateSolidCaret(cx, cy); }
 };

@@ -16,6 +16,14 @@ constexpr UINT ID_FILEVIEW_PROPERTIES = 135;
 constexpr UINT ID_FILEVIEW_OPEN = 136;
 constexpr UINT ID_FILEVIEW_OPEN_WITH = 137;
 constexpr UINT ID_FILEVIEW_COMPILE = 138;
+// The class view's commands; only 143 has a button, the others are issued by nothing.
+constexpr UINT ID_CLASS_ADD_MEMBER_FUNCTION = 139;
+constexpr UINT ID_CLASS_ADD_MEMBER_VARIABLE = 140;
+constexpr UINT ID_CLASS_DEFINITION = 141;
+constexpr UINT ID_CLASS_PROPERTIES = 142;
+constexpr UINT ID_NEW_FOLDER = 143;
+// The class view's sort button, which opens the sort menu.
+constexpr UINT ID_SORT_MENU = 144;
 // The class view's sort modes.
 constexpr UINT ID_SORT_GROUP_BY_TYPE = 145;
 constexpr UINT ID_SORT_ALPHABETIC = 146;
@@ -23,6 +31,11 @@ constexpr UINT ID_SORT_BY_TYPE = 147;
 constexpr UINT ID_SORT_BY_ACCESS = 148;
 constexpr UINT ID_VIEW_OUTPUTWND = 149;
 constexpr UINT ID_VIEW_PROPERTIESWND = 150;
+// The properties pane's toolbar.
+constexpr UINT ID_SORTPROPERTIES = 151;
+constexpr UINT ID_PROPERTIES1 = 152;
+constexpr UINT ID_PROPERTIES2 = 153;
+constexpr UINT ID_EXPAND_ALL = 154;
 constexpr UINT ID_VIEW_APPLOOK_WIN_2000 = 205;
 constexpr UINT ID_VIEW_APPLOOK_OFF_XP = 206;
 constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 207;
@@ -34,6 +47,12 @@ constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLACK = 216;
 constexpr UINT ID_VIEW_APPLOOK_OFF_2007_SILVER = 217;
 constexpr UINT ID_VIEW_APPLOOK_OFF_2007_AQUA = 218;
 constexpr UINT ID_VIEW_APPLOOK_WINDOWS_7 = 219;
+// The status bar's encoding pane and the commands it offers.
+constexpr UINT ID_INDICATOR_ENCODING = 220;
+constexpr UINT ID_ENCODING_REOPEN_UTF8 = 221;
+constexpr UINT ID_ENCODING_REOPEN_GB18030 = 222;
+constexpr UINT ID_ENCODING_SAVE_UTF8 = 223;
+constexpr UINT ID_ENCODING_SAVE_GB18030 = 224;
 constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
 

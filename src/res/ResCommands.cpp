@@ -30,6 +30,7 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_FILE_PRINT), .menuText = "打印(&P)...", .keys = {Ctrl('P')}, .bBasic = true},
         {NAMED(ID_FILE_PRINT_PREVIEW), .menuText = "打印预览(&V)"},
         {NAMED(ID_FILE_PRINT_SETUP), .menuText = "打印设置(&R)..."},
+        {NAMED(ID_FILE_PAGE_SETUP), .menuText = "页面设置(&U)..."},
         // Stands in for the recently-used list; ID_FILE_MRU_FILE1 + 1 to + 3 follow it.
         {NAMED(ID_FILE_MRU_FILE1), .menuText = "最近的文件"},
         {NAMED(ID_APP_EXIT), .menuText = "退出(&X)", .bBasic = true},
@@ -43,6 +44,8 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_EDIT_FIND), .menuText = "查找(&F)...", .keys = {Ctrl('F')}},
         {NAMED(ID_EDIT_REPEAT), .menuText = "查找下一个(&I)", .keys = {Key(VK_F3)}},
         {NAMED(ID_EDIT_REPLACE), .menuText = "替换(&E)", .keys = {Ctrl('H')}},
+        // In no menu and on no key: a user may put it on a toolbar.
+        {NAMED(ID_EDIT_BM_CLEAR_NUMBERED), .menuText = "清除所有编号书签"},
         // View: the list of bars is filled in where this placeholder stands.
         {NAMED(ID_VIEW_TOOLBAR), .menuText = "<占位符>", .bBasic = true},
         {NAMED(ID_VIEW_STATUS_BAR), .menuText = "状态栏(&S)", .bBasic = true},
@@ -73,6 +76,12 @@ std::vector<SCommand> MakeCommands()
         // Build: the keys are labels only; F6 is the next pane.
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
+        // The encoding pane of the status bar and its menu.
+        {NAMED(ID_INDICATOR_ENCODING)},
+        {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},
+        {NAMED(ID_ENCODING_REOPEN_GB18030), .menuText = "GB18030"},
+        {NAMED(ID_ENCODING_SAVE_UTF8), .menuText = "保存为 UTF-8 编码"},
+        {NAMED(ID_ENCODING_SAVE_GB18030), .menuText = "保存为 GB18030 编码"},
         // The file view's context menu.
         {NAMED(ID_FILEVIEW_OPEN), .menuText = "打开(&O)"},
         {NAMED(ID_FILEVIEW_OPEN_WITH), .menuText = "打开方式(&W)...."},
@@ -83,6 +92,18 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_SORT_BY_TYPE), .menuText = "按类型排序(&T)", .bBasic = true},
         {NAMED(ID_SORT_BY_ACCESS), .menuText = "按访问排序(&E)", .bBasic = true},
         {NAMED(ID_SORT_GROUP_BY_TYPE), .menuText = "按类型分组(&Y)", .bBasic = true},
+        // The class view's other commands and the properties pane's toolbar: the texts name
+        // their buttons.
+        {NAMED(ID_CLASS_ADD_MEMBER_FUNCTION), .menuText = "添加成员函数(&F)..."},
+        {NAMED(ID_CLASS_ADD_MEMBER_VARIABLE), .menuText = "添加成员变量(&V)..."},
+        {NAMED(ID_CLASS_DEFINITION), .menuText = "转到定义(&D)"},
+        {NAMED(ID_CLASS_PROPERTIES), .menuText = "属性(&P)..."},
+        {NAMED(ID_NEW_FOLDER), .menuText = "新建文件夹(&N)..."},
+        {NAMED(ID_SORT_MENU), .menuText = "排序(&S)"},
+        {NAMED(ID_EXPAND_ALL), .menuText = "全部展开(&E)"},
+        {NAMED(ID_SORTPROPERTIES), .menuText = "按字母顺序(&A)"},
+        {NAMED(ID_PROPERTIES1), .menuText = "属性(&P)"},
+        {NAMED(ID_PROPERTIES2), .menuText = "属性页(&G)"},
     };
 }
 

@@ -55,7 +55,7 @@ std::vector<SMenuItem> DocumentMenu()
     return {Popup("文件(&F)",
                   {Cmd(ID_FILE_NEW), Cmd(ID_FILE_OPEN), Cmd(ID_FILE_CLOSE), Cmd(ID_FILE_SAVE),
                    Cmd(ID_FILE_SAVE_AS), Sep(), Cmd(ID_FILE_PRINT), Cmd(ID_FILE_PRINT_PREVIEW),
-                   Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
+                   Cmd(ID_FILE_PAGE_SETUP), Cmd(ID_FILE_PRINT_SETUP), Sep(), RecentFiles(), Sep(), Cmd(ID_APP_EXIT)}),
             Popup("编辑(&E)",
                   {Cmd(ID_EDIT_UNDO), Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE),
                    Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_EDIT_FIND), Cmd(ID_EDIT_REPEAT),
@@ -92,6 +92,12 @@ std::vector<SMenuItem> OutputPopup()
                              Cmd(ID_VIEW_OUTPUTWND, "隐藏(&H)")})};
 }
 
+std::vector<SMenuItem> EncodingPopup()
+{
+    return {Popup("编码", {Popup("以其他编码重新打开", {Cmd(ID_ENCODING_REOPEN_UTF8), Cmd(ID_ENCODING_REOPEN_GB18030)}),
+                           Sep(), Cmd(ID_ENCODING_SAVE_UTF8), Cmd(ID_ENCODING_SAVE_GB18030)})};
+}
+
 } // namespace
 
 const std::vector<SMenuItem>& ResMenu(UINT id)
@@ -102,6 +108,7 @@ const std::vector<SMenuItem>& ResMenu(UINT id)
     static const std::vector<SMenuItem> sort = SortPopup();
     static const std::vector<SMenuItem> explorer = ExplorerPopup();
     static const std::vector<SMenuItem> output = OutputPopup();
+    static const std::vector<SMenuItem> encoding = EncodingPopup();
     static const std::vector<SMenuItem> none;
     switch (id) {
     case IDR_MAINFRAME: return main;
@@ -110,6 +117,7 @@ const std::vector<SMenuItem>& ResMenu(UINT id)
     case IDR_SORT: return sort;
     case IDR_EXPLORER: return explorer;
     case IDR_OUTPUT_POPUP: return output;
+    case IDR_POPUP_ENCODING: return encoding;
     default: return none;
     }
 }

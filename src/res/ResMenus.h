@@ -18,7 +18,7 @@ struct SMenuItem {
     bool IsPopup() const { return nID == 0 && !text.empty(); }
 };
 
-// The top-level entries of a menu resource (128, 130, 119, 173, 174, 182); empty for an
+// The top-level entries of a menu resource (128, 130, 119, 173, 174, 182, 183); empty for an
 // unknown id. For the context menus that is one pop-up holding the items.
 const std::vector<SMenuItem>& ResMenu(UINT id);
 

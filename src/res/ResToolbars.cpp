@@ -7,8 +7,17 @@ const std::vector<UINT>& ResToolbar(UINT id)
     static const std::vector<UINT> standard{
         ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,  ID_SEPARATOR,  ID_EDIT_CUT,
         ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
+    static const std::vector<UINT> fileView{ID_FILEVIEW_PROPERTIES};
+    static const std::vector<UINT> classView{ID_SORT_MENU, ID_NEW_FOLDER};
+    static const std::vector<UINT> properties{ID_EXPAND_ALL, ID_SORTPROPERTIES, ID_PROPERTIES1, ID_PROPERTIES2};
     static const std::vector<UINT> none;
-    return id == IDR_MAINFRAME || id == IDR_MAINFRAME_256 ? standard : none;
+    switch (id) {
+    case IDR_MAINFRAME: case IDR_MAINFRAME_256: return standard;
+    case IDR_FILEVIEW_TOOLBAR: case IDB_FILEVIEW_24: return fileView;
+    case IDR_CLASSVIEW_TOOLBAR: case IDB_CLASSVIEW_24: return classView;
+    case IDR_PROPERTIES: case IDB_PROPERTIES_HC: return properties;
+    default: return none;
+    }
 }
 
 const std::vector<UINT>& StatusIndicators()

@@ -10,7 +10,19 @@ constexpr UINT IDR_POPUP_EDIT = 119;       // the editor's context menu "编辑"
 constexpr UINT IDR_EXPLORER = 174;         // the file view's context menu "资源管理器"
 constexpr UINT IDR_SORT = 173;             // the class view's sort menu
 constexpr UINT IDR_OUTPUT_POPUP = 182;     // the output lists' context menu
+constexpr UINT IDR_POPUP_ENCODING = 183;   // the status bar's encoding pane
 constexpr UINT IDR_MAINFRAME_256 = 129;    // the standard toolbar, high-colour images
+// The panes' own toolbars (the second of each pair: high-colour images) and tree pictures.
+constexpr UINT IDR_FILEVIEW_TOOLBAR = 169;
+constexpr UINT IDB_FILEVIEW_24 = 170;
+constexpr UINT IDR_CLASSVIEW_TOOLBAR = 171;
+constexpr UINT IDB_CLASSVIEW_24 = 172;
+constexpr UINT IDB_FILE_VIEW = 175;       // 3 pictures of 16 x 15
+constexpr UINT IDB_FILE_VIEW_24 = 176;
+constexpr UINT IDB_CLASS_VIEW = 177;      // 7 pictures of 16 x 15
+constexpr UINT IDB_CLASS_VIEW_24 = 178;
+constexpr UINT IDR_PROPERTIES = 183;
+constexpr UINT IDB_PROPERTIES_HC = 184;
 
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_SPLASH = 316;

@@ -144,13 +144,14 @@ TEST_F(BufferHistory, GroupsFollowOpenCloseAndMerge)
 TEST_F(BufferHistory, ActionLabels)
 {
     const char* const labels[] = {"Unknown", "Paste",  "Delete Selection", "Cut",     "Typing",     "Backspace",
-                                  "Indent",  "Drag And Drop", "Replace",   "Delete",  "Auto Indent"};
-    for (int i = 0; i <= 10; ++i) {
+                                  "Indent",  "Drag And Drop", "Replace",   "Delete",  "Auto Indent",
+                                  "Change Encoding"};
+    for (int i = 0; i <= 11; ++i) {
         std::string s;
         EXPECT_TRUE(buffer.ActionLabel(i, s));
         EXPECT_EQ(s, labels[i]);
     }
-    for (int bad : {-1, 11}) {
+    for (int bad : {-1, 12}) {
         std::string s = "kept";
         EXPECT_FALSE(buffer.ActionLabel(bad, s));
         EXPECT_EQ(s, "kept");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CDropTarget.h"
 #include "platform/CViewWindow.h"
 #include "platform/VirtualKeys.h"
 
@@ -82,10 +83,22 @@ public:
     }
     void CreateSolidCaret(int cx, int cy) override
     {
+        bGrayCaret = false;
         szCaret = {cx, cy};
         ++nCaretCreates;
         bCaretShown = false;
     }
+    void CreateGrayCaret(int cx, int cy) override
+    {
+        CreateSolidCaret(cx, cy);
+        bGrayCaret = true;
+    }
+    bool RegisterDropTarget(CDropTarget* pTarget) override
+    {
+        pDropTarget = bAcceptsDrops ? pTarget : nullptr;
+        return bAcceptsDrops;
+    }
+    void RevokeDropTarget() override { pDropTarget = nullptr; }
     void SetCaretPos(CPoint pt) override { ptCaret = pt; }
     void ShowCaret() override { bCaretShown = true; }
     void HideCaret() override { bCaretShown = false; }
@@ -107,6 +120,9 @@ public:
     bool IsKeyDown(unsigned vk) const override { return keysDown.count(vk) != 0; }
 
     unsigned timerPeriod = 0;
+    bool bGrayCaret = false;
+    bool bAcceptsDrops = true;
+    CDropTarget* pDropTarget = nullptr;
 
     void ClearLog()
     {

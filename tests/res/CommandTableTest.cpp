@@ -74,9 +74,10 @@ TEST(CommandTable, EveryUsedIdHasOneNamedRow)
     ForEachCommandItem([&](UINT, const SMenuItem& item) { used.push_back(item.nID); });
     for (const SAccel& accel : ResAccelerators(IDR_MAINFRAME).Entries())
         used.push_back(accel.cmd);
-    for (UINT id : ResToolbar(IDR_MAINFRAME))
-        if (id != ID_SEPARATOR)
-            used.push_back(id);
+    for (UINT toolbar : {IDR_MAINFRAME, IDR_FILEVIEW_TOOLBAR, IDR_CLASSVIEW_TOOLBAR, IDR_PROPERTIES})
+        for (UINT id : ResToolbar(toolbar))
+            if (id != ID_SEPARATOR)
+                used.push_back(id);
     for (UINT id : BasicCommands())
         used.push_back(id);
     for (UINT id : used)

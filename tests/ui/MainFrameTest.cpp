@@ -120,18 +120,18 @@ TEST_F(ShellTest, MenusShowTheirResourcesAndEveryCommandInThemIsHandled)
     EXPECT_EQ(MenuBarLines(Frame()), ResourceLines(IDR_BriskTYPE));
     // With a document open every target is there: each command of either menu bar finds a
     // handler or an update rule (without a document, the document's commands are disabled).
-    // Printing is not there yet: its two commands show disabled until it is, and leave this
-    // list then.
-    const std::set<UINT> notYetHandled = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
     for (UINT menu : {IDR_BriskTYPE, IDR_MAINFRAME})
         for (UINT id : CommandsOf(ResMenu(menu)))
-            EXPECT_EQ(Frame().MakeRouter().Handles(id), !notYetHandled.count(id)) << menu << ": " << id;
-    // The editor's pop-up menu goes to its view alone, the output lists' to the list.
+            EXPECT_TRUE(Frame().MakeRouter().Handles(id)) << menu << ": " << id;
+    // The editor's pop-up menu goes to its view alone, the output lists' to the list, the
+    // panes' menus to their pane.
     const struct {
         UINT menu;
         CCmdTarget* target;
     } popups[] = {{IDR_POPUP_EDIT, Frame().ActiveChild()->GetActiveView()},
-                  {IDR_OUTPUT_POPUP, Frame().OutputPane().CompileList()}};
+                  {IDR_OUTPUT_POPUP, Frame().OutputPane().CompileList()},
+                  {IDR_SORT, &Frame().ClassView()},
+                  {IDR_EXPLORER, &Frame().FileView()}};
     for (const auto& popup : popups)
         for (UINT id : CommandsOf(ResMenu(popup.menu))) {
             CCmdUI ui(id, true);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTest>
 
 namespace {
 
@@ -106,4 +107,29 @@ TEST_F(MenuKeysTest, CtrlF4ClosesTheActiveDocumentWindow)
     Press(Qt::Key_F4, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(m_app->Documents().size(), 1u);
+}
+
+TEST_F(MenuKeysTest, CtrlAndAltDigitsReachTheEditorWithTwoDocumentsOpen)
+{
+    Run(ID_FILE_NEW);  // a second tab
+    Host()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    CBriskDoc* doc = ActiveDoc();
+    Edit(*doc, "a\r\nb\r\nc\r\nd\r\ne");
+    View()->m_ptCaret = CPoint(1, 3);
+    // Modifier pressed first, shortcut override, key, releases: as the system delivers them.
+    QTest::keyClick(Host(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_textBuffer.LineWithFlag(LINE_BOOKMARK(3)), 3);
+    View()->m_ptCaret = CPoint(1, 0);
+    QTest::keyClick(Host(), Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(View()->Caret(), CPoint(0, 3));
+    EXPECT_EQ(ActiveDoc(), doc);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_FALSE(Frame().menuBar()->activeAction());
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+    // The unnamed marks too.
+    QTest::keyClick(Host(), Qt::Key_F2, Qt::ControlModifier);
+    View()->m_ptCaret = CPoint(0, 1);
+    QTest::keyClick(Host(), Qt::Key_F2);
+    EXPECT_EQ(View()->Caret(), CPoint(0, 3));
 }

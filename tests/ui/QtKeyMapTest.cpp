@@ -1,6 +1,8 @@
 #include "platform/VirtualKeys.h"
 #include "host/QtKeyMap.h"
 
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 TEST(QtKeyMap, KeysBecomeTheVirtualKeysOfAcceleratorTables)
@@ -34,4 +36,15 @@ TEST(QtKeyMap, KeysBecomeTheVirtualKeysOfAcceleratorTables)
     EXPECT_EQ(AccelModifiersOf(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier),
               FSHIFT | FCONTROL);
     EXPECT_EQ(AccelModifiersOf(Qt::AltModifier), FALT);
+
+    // Another layout's digit row: the key's position decides, with Ctrl or Alt only.
+    const quint32 kKeycodeOf1 = 10, kKeycodeOf0 = 19;
+    const auto key = [](int qtKey, Qt::KeyboardModifiers mods, quint32 code) {
+        return VirtualKeyOf(QKeyEvent(QEvent::KeyPress, qtKey, mods, code, 0, 0));
+    };
+    EXPECT_EQ(key(Qt::Key_Ampersand, Qt::ControlModifier, kKeycodeOf1), unsigned('1'));
+    EXPECT_EQ(key(Qt::Key_Agrave, Qt::AltModifier, kKeycodeOf0), unsigned('0'));
+    EXPECT_EQ(key(Qt::Key_Ampersand, Qt::NoModifier, kKeycodeOf1), 0u);
+    EXPECT_EQ(key(Qt::Key_Semicolon, Qt::ControlModifier, 47), 0u);
+    EXPECT_EQ(key(Qt::Key_A, Qt::ControlModifier, kKeycodeOf1), unsigned('A'));
 }

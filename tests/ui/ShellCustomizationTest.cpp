@@ -341,3 +341,31 @@ TEST_F(ShellTest, CustomizationLabelsShowMnemonicsNotAmpersands)
     }
     EXPECT_EQ(marked, 2);
 }
+
+TEST_F(ShellTest, ClearingNumberedBookmarksCanBePutOnAToolbar)
+{
+    ASSERT_TRUE(Start());
+    CBriskDoc* doc = ActiveDoc();
+    Edit(*doc, "a\r\nb\r\nc");
+    doc->m_textBuffer.ChangeLineFlag(1, LINE_BOOKMARK(2), true, true);
+    doc->m_textBuffer.ChangeLineFlag(2, LINE_BOOKMARK(7), true, true);
+    CCustomizeDialog dialog(Frame());
+    QListWidget* commands = dialog.CommandList();
+    int row = -1;
+    for (int i = 0; i < commands->count(); ++i)
+        if (commands->item(i)->data(Qt::UserRole).toUInt() == ID_EDIT_BM_CLEAR_NUMBERED)
+            row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(commands->item(row)->text(), QStringLiteral("清除所有编号书签"));
+    commands->setCurrentRow(row);
+    dialog.AddSelectedCommand();
+    QAction* button = nullptr;
+    for (QAction* action : Frame().findChild<QToolBar*>(QStringLiteral("StandardToolBar"))->actions())
+        if (CMenuBuilder::CommandOf(action) == ID_EDIT_BM_CLEAR_NUMBERED)
+            button = action;
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("清除所有编号书签"));
+    button->trigger();
+    EXPECT_EQ(doc->m_textBuffer.LineWithFlag(LINE_BOOKMARK(2)), -1);
+    EXPECT_EQ(doc->m_textBuffer.LineWithFlag(LINE_BOOKMARK(7)), -1);
+}

@@ -70,6 +70,8 @@ protected:
             m_dialogs.push_back(dialog.windowTitle().toStdString());
             return int(QDialog::Accepted);
         });
+        if (m_onAppCreated)
+            m_onAppCreated(*m_app);
         SStartupOptions options;
         options.splashDelayMs = 0;
         return m_app->InitInstance(arguments, options);
@@ -126,4 +128,6 @@ protected:
     std::unique_ptr<CBriskApp> m_app;
     std::vector<std::string> m_dialogs;
     bool m_bFullMenus = true;
+    // Runs between creating the program and starting it.
+    std::function<void(CBriskApp&)> m_onAppCreated;
 };

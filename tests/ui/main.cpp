@@ -18,6 +18,10 @@ int main(int argc, char** argv)
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, settingsDir.path());
+    // Journals of unsaved work too; a child run started by a test inherits the folder.
+    QTemporaryDir stateDir;
+    if (!std::getenv("TARN_TEST_KEEP_STATE"))
+        setenv("XDG_STATE_HOME", stateDir.path().toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -25,6 +25,26 @@ QPixmap Render(const Painter& paint, int size)
     return pm;
 }
 
+// One picture of w x h logical pixels for 1x and 2x screens, drawn on the 16 x 16 grid
+// with its top rows kept (a 16 x 15 picture loses the grid's last row).
+QIcon MakeSizedIcon(const Painter& paint, int w, int h)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pm(w * scale, h * scale);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            paint(p);
+        }
+        pm.setDevicePixelRatio(scale);
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 QIcon MakeIcon(const Painter& paint)
 {
     QIcon icon;
@@ -210,7 +230,230 @@ void DrawProperties(QPainter& p)
     }
 }
 
+
+// ---- The panes' pictures ----------------------------------------------------------------
+
+void Folder(QPainter& p, QRectF r, const QColor& fill = QColor(240, 200, 90))
+{
+    p.setPen(QPen(QColor(150, 110, 20), 0.8));
+    p.setBrush(fill);
+    p.drawRect(QRectF(r.left(), r.top() + 1.5, r.width(), r.height() - 1.5));
+    p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.4, 2));
+}
+
+void Box(QPainter& p, QRectF r, const QColor& fill, const QColor& edge)
+{
+    p.setPen(QPen(edge, 0.8));
+    p.setBrush(fill);
+    p.drawRect(r);
+}
+
+// A member: a small cube-like diamond in the member's colour.
+void Diamond(QPainter& p, QPointF c, qreal r, const QColor& fill, const QColor& edge)
+{
+    QPainterPath path;
+    path.moveTo(c.x(), c.y() - r);
+    path.lineTo(c.x() + r, c.y());
+    path.lineTo(c.x(), c.y() + r);
+    path.lineTo(c.x() - r, c.y());
+    path.closeSubpath();
+    p.setPen(QPen(edge, 0.8));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+void Star(QPainter& p, QPointF c, qreal outer, const QColor& fill)
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? outer * 0.42 : outer;
+        const qreal a = i * 3.14159265 / 5 - 3.14159265 / 2;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        i ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(star);
+}
+
+const QColor kClassFill(190, 110, 210), kClassEdge(110, 40, 130);
+const QColor kMethodFill(200, 70, 200), kMethodEdge(110, 20, 110);
+const QColor kVarFill(70, 150, 220), kVarEdge(20, 70, 140);
+
+void DrawClassRoot(QPainter& p)
+{
+    Box(p, {1.5, 1.5, 6, 4.5}, kClassFill, kClassEdge);
+    Box(p, {8.5, 8.5, 6, 4.5}, kClassFill, kClassEdge);
+    p.setPen(QPen(kInk, 0.8));
+    p.drawLine(QPointF(4.5, 6), QPointF(4.5, 10.5));
+    p.drawLine(QPointF(4.5, 10.5), QPointF(8.5, 10.5));
+}
+
+void DrawClass(QPainter& p)
+{
+    Box(p, {2.5, 3.5, 11, 8}, kClassFill, kClassEdge);
+    p.setPen(QPen(kClassEdge, 0.8));
+    p.drawLine(QPointF(2.5, 6.5), QPointF(13.5, 6.5));
+    p.drawLine(QPointF(2.5, 9), QPointF(13.5, 9));
+}
+
+void DrawGlobals(QPainter& p)
+{
+    p.setPen(QPen(QColor(20, 90, 60), 0.8));
+    p.setBrush(QColor(90, 190, 130));
+    p.drawEllipse(QRectF(2.5, 1.5, 11, 11));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5.5, 1.5, 5, 11));
+    p.drawLine(QPointF(2.5, 7), QPointF(13.5, 7));
+}
+
+void DrawMethod(QPainter& p) { Diamond(p, {8, 7.5}, 5, kMethodFill, kMethodEdge); }
+
+void DrawConstructor(QPainter& p)
+{
+    Diamond(p, {7, 8.5}, 5, kMethodFill, kMethodEdge);
+    Star(p, {12, 3.5}, 3.3, QColor(240, 170, 20));
+}
+
+void DrawGlobalVariable(QPainter& p)
+{
+    Box(p, {2.5, 5.5, 11, 4}, kVarFill, kVarEdge);
+    p.setPen(QPen(QColor(20, 90, 60), 1));
+    p.drawLine(QPointF(8, 1.5), QPointF(8, 13.5));
+}
+
+void DrawMemberVariable(QPainter& p) { Box(p, {2.5, 5.5, 11, 4}, kVarFill, kVarEdge); }
+
+void DrawTreeFolder(QPainter& p) { Folder(p, {1.5, 2.5, 13, 10}); }
+
+void DrawSourceFile(QPainter& p)
+{
+    Page(p, {2.5, 0.5, 11, 14});
+    p.setPen(QPen(QColor(40, 90, 190), 1.2));
+    p.drawLine(QPointF(5, 5), QPointF(11, 5));
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    p.drawLine(QPointF(5, 11), QPointF(9, 11));
+}
+
+void DrawOtherFile(QPainter& p)
+{
+    Page(p, {2.5, 0.5, 11, 14});
+    TextLines(p, 4.5, 5, 7, 4);
+}
+
+void DrawNewFolder(QPainter& p)
+{
+    Folder(p, {1.5, 4.5, 12, 9});
+    Star(p, {11.5, 4}, 3.6, QColor(250, 170, 20));
+}
+
+// A small tree: a parent row and two children.
+void DrawGroupByType(QPainter& p)
+{
+    Box(p, {1.5, 1.5, 5, 4}, kClassFill, kClassEdge);
+    p.setPen(QPen(kInk, 0.8));
+    p.drawLine(QPointF(4, 5.5), QPointF(4, 12.5));
+    p.drawLine(QPointF(4, 8.5), QPointF(8, 8.5));
+    p.drawLine(QPointF(4, 12.5), QPointF(8, 12.5));
+    Diamond(p, {11, 8.5}, 2.5, kMethodFill, kMethodEdge);
+    Box(p, {8.5, 11, 5, 3}, kVarFill, kVarEdge);
+}
+
+// "A" over "Z" with a downward arrow beside them.
+void AToZ(QPainter& p)
+{
+    // A bright blue that reads on the light bars and on the black look's dark ones.
+    const QColor blue(40, 110, 225);
+    p.setPen(QPen(blue, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(1.5, 7), QPointF(4, 1));
+    p.drawLine(QPointF(4, 1), QPointF(6.5, 7));
+    p.drawLine(QPointF(2.6, 4.8), QPointF(5.4, 4.8));
+    p.drawLine(QPointF(1.8, 9), QPointF(6.5, 9));
+    p.drawLine(QPointF(6.5, 9), QPointF(1.8, 14.5));
+    p.drawLine(QPointF(1.8, 14.5), QPointF(6.5, 14.5));
+    p.setPen(QPen(blue, 1.3));
+    p.drawLine(QPointF(11, 1.5), QPointF(11, 13.5));
+    p.drawLine(QPointF(8.5, 11), QPointF(11, 13.8));
+    p.drawLine(QPointF(13.5, 11), QPointF(11, 13.8));
+}
+
+// Members ordered by their kinds: method, method, variable.
+void DrawSortByType(QPainter& p)
+{
+    Diamond(p, {4, 3.5}, 2.5, kMethodFill, kMethodEdge);
+    Diamond(p, {4, 8.5}, 2.5, kMethodFill, kMethodEdge);
+    Box(p, {1.5, 11.5, 5, 3}, kVarFill, kVarEdge);
+    TextLines(p, 8, 3.5, 6, 1);
+    TextLines(p, 8, 8.5, 6, 1);
+    TextLines(p, 8, 13, 6, 1);
+}
+
+// Members ordered by access: a padlock beside lines.
+void DrawSortByAccess(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 90, 20), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(2.5, 1.5, 6, 7), 0, 180 * 16);
+    p.drawLine(QPointF(2.5, 5), QPointF(2.5, 7));
+    p.drawLine(QPointF(8.5, 5), QPointF(8.5, 7));
+    Box(p, {1.5, 7, 8, 6.5}, QColor(240, 190, 60), QColor(120, 90, 20));
+    TextLines(p, 11, 4, 3.5, 5);
+}
+
+void DrawFileProperties(QPainter& p)
+{
+    Page(p, {1.5, 0.5, 10, 13});
+    TextLines(p, 3.5, 4, 6, 3);
+    p.setPen(QPen(QColor(20, 70, 150), 0.8));
+    p.setBrush(QColor(60, 130, 220));
+    p.drawRect(QRectF(8.5, 8.5, 6, 6));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawLine(QPointF(10, 10.5), QPointF(13, 10.5));
+    p.drawLine(QPointF(10, 12.5), QPointF(13, 12.5));
+}
+
+void DrawExpandAll(QPainter& p)
+{
+    for (const qreal y : {1.5, 8.5}) {
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, y, 6, 6));
+        p.setPen(QPen(QColor(30, 60, 140), 1));
+        p.drawLine(QPointF(3, y + 3), QPointF(6, y + 3));
+        p.drawLine(QPointF(4.5, y + 1.5), QPointF(4.5, y + 4.5));
+        TextLines(p, 9.5, y + 3, 5, 1);
+    }
+}
+
+void DrawPropertyPages(QPainter& p)
+{
+    Page(p, {4.5, 0.5, 10, 11});
+    Page(p, {1.5, 3.5, 10, 12});
+    TextLines(p, 3.5, 7, 6, 4);
+}
+
 } // namespace
+
+std::vector<QIcon> TreeImages(UINT bitmapId)
+{
+    std::vector<Painter> painters;
+    switch (bitmapId) {
+    case IDB_CLASS_VIEW: case IDB_CLASS_VIEW_24:
+        painters = {DrawClassRoot, DrawClass, DrawGlobals, DrawMethod, DrawConstructor, DrawGlobalVariable,
+                    DrawMemberVariable};
+        break;
+    case IDB_FILE_VIEW: case IDB_FILE_VIEW_24:
+        painters = {DrawTreeFolder, DrawSourceFile, DrawOtherFile};
+        break;
+    default: break;
+    }
+    std::vector<QIcon> icons;
+    for (const Painter& paint : painters)
+        icons.push_back(MakeSizedIcon(paint, kTreeImageSize.width(), kTreeImageSize.height()));
+    return icons;
+}
 
 QIcon CommandIcon(UINT id)
 {
@@ -223,6 +466,14 @@ QIcon CommandIcon(UINT id)
     case ID_EDIT_PASTE: return MakeIcon(DrawPaste);
     case ID_FILE_PRINT: return MakeIcon(DrawPrint);
     case ID_APP_ABOUT: return MakeIcon(DrawAbout);
+    case ID_NEW_FOLDER: return MakeIcon(DrawNewFolder);
+    case ID_SORT_GROUP_BY_TYPE: return MakeIcon(DrawGroupByType);
+    case ID_SORT_ALPHABETIC: case ID_SORTPROPERTIES: return MakeIcon(AToZ);
+    case ID_SORT_BY_TYPE: return MakeIcon(DrawSortByType);
+    case ID_SORT_BY_ACCESS: return MakeIcon(DrawSortByAccess);
+    case ID_FILEVIEW_PROPERTIES: case ID_PROPERTIES1: return MakeIcon(DrawFileProperties);
+    case ID_EXPAND_ALL: return MakeIcon(DrawExpandAll);
+    case ID_PROPERTIES2: return MakeIcon(DrawPropertyPages);
     default: return {};
     }
 }

@@ -1,0 +1,166 @@
+#include "platform/qt/CQtPrintDC.h"
+
+#include "platform/PrintRows.h"
+#include "platform/Utf8Cells.h"
+#include "platform/qt/CQtFontCache.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+CQtPrintDC::CQtPrintDC(QPainter& painter, QPaintDevice& device) : m_painter(painter), m_device(device)
+{
+    SelectFont(nullptr);
+}
+
+CQtPrintDC::~CQtPrintDC() = default;
+
+CQtPrintDC::SFont& CQtPrintDC::Font(const SLogFont& desc)
+{
+    for (const auto& f : m_fonts)
+        if (f->desc == desc)
+            return *f;
+    auto f = std::make_unique<SFont>();
+    f->desc = desc;
+    f->font = CQtFontCache::MakeFont(desc);
+    const QFontMetricsF metrics(f->font, &m_device);
+    const double advance = metrics.horizontalAdvance(QChar('X'));
+    f->cx = std::max(1, int(std::lround(advance)));
+    f->cy = std::max(1, int(std::ceil(metrics.height() - 0.01)));
+    f->ascent = metrics.ascent();
+    f->cells = f->font;
+    // ASCII runs need only the face the font resolved to; a preview records the font with
+    // every run it draws, and the whole fallback list each time would be most of it.
+    f->cells.setFamilies({QFontInfo(f->font).family()});
+    f->cells.setLetterSpacing(QFont::AbsoluteSpacing, f->cx - advance);
+    m_fonts.push_back(std::move(f));
+    return *m_fonts.back();
+}
+
+int CQtPrintDC::GetDeviceCaps(int nIndex) const
+{
+    return nIndex == LOGPIXELSX ? m_device.logicalDpiX() : m_device.logicalDpiY();
+}
+
+int CQtPrintDC::GetScreenDeviceCaps(int nIndex) const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    return int(nIndex == LOGPIXELSX ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
+}
+
+bool CQtPrintDC::SelectFont(const SLogFont* pFont)
+{
+    if (pFont) {
+        m_pFont = &Font(*pFont);
+    } else {
+        // The device's default font: ten points of the fixed-pitch faces the views use.
+        SLogFont lf;
+        lf.lfHeight = std::max(1, m_device.logicalDpiY() * 10 / 72);
+        m_pFont = &Font(lf);
+    }
+    return true;
+}
+
+CSize CQtPrintDC::GetTextExtent(std::string_view text)
+{
+    return CSize(utf8cells::ColumnsOf(text, 8) * m_pFont->cx, m_pFont->cy);
+}
+
+int CQtPrintDC::DrawText(std::string_view text, CRect& rc, unsigned nFormat)
+{
+    const SFont& f = *m_pFont;
+    if (nFormat & DT_SINGLELINE || !(nFormat & DT_WORDBREAK))
+        m_rows.assign(1, printrows::SRow{0, text.size()});
+    else
+        printrows::Rows(text, (rc.right - rc.left) / f.cx, &m_rows);
+    const int nHeight = int(m_rows.size()) * f.cy;
+    if (nFormat & DT_CALCRECT) {
+        if (nFormat & DT_SINGLELINE)
+            rc.right = rc.left + utf8cells::ColumnsOf(text, 8) * f.cx;
+        rc.bottom = rc.top + nHeight;
+        return nHeight;
+    }
+    int y = rc.top;
+    if ((nFormat & DT_SINGLELINE) && (nFormat & DT_BOTTOM))
+        y = rc.bottom - f.cy;
+    if (!m_bPenSet) {
+        m_painter.setPen(Qt::black);
+        m_bPenSet = true;
+    }
+    // Only whole rows are printed: what does not fit in the rectangle is cut off.
+    for (const printrows::SRow& row : m_rows) {
+        if (y + f.cy > rc.bottom)
+            break;
+        const std::string_view part = text.substr(row.nOffset, row.nLength);
+        int x = rc.left;
+        if (nFormat & DT_CENTER)
+            x += (rc.right - rc.left - utf8cells::ColumnsOf(part, 8) * f.cx) / 2;
+        DrawRow(f, part, x, y);
+        y += f.cy;
+    }
+    return nHeight;
+}
+
+void CQtPrintDC::DrawRow(const SFont& f, std::string_view text, int x, int y)
+{
+    const double baseline = y + f.ascent;
+    QString run;
+    int nRunX = x;
+    auto flush = [&] {
+        while (!run.isEmpty() && run.back() == u' ')
+            run.chop(1);
+        if (!run.isEmpty()) {
+            UsePainterFont(&f.cells);
+            m_painter.drawText(QPointF(nRunX, baseline), run);
+        }
+        run.clear();
+    };
+    int nCellX = x;
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8cells::SChar c = utf8cells::DecodeAt(text, i);
+        i += std::size_t(c.nBytes);
+        const int cellW = c.nCells * f.cx;
+        if (!c.bInvalid && c.ch > 0x20 && c.ch < 0x7F) {
+            if (run.isEmpty())
+                nRunX = nCellX;
+            run += QChar(char16_t(c.ch));
+        } else if (!c.bInvalid && c.ch == U' ') {
+            if (!run.isEmpty())
+                run += u' ';
+        } else {
+            flush();
+            // Anything else alone, centred in its cells; a byte that is no character, or
+            // a control character, shows the replacement character.
+            const bool bShown = !c.bInvalid && c.ch >= 0xA0;
+            const char32_t ch = bShown ? c.ch : U'\uFFFD';
+            const QString s = QString::fromUcs4(&ch, 1);
+            UsePainterFont(&f.font);
+            const double advance = QFontMetricsF(f.font, &m_device).horizontalAdvance(s);
+            m_painter.drawText(QPointF(nCellX + (cellW - advance) / 2, baseline), s);
+        }
+        nCellX += cellW;
+    }
+    flush();
+}
+
+void CQtPrintDC::UsePainterFont(const QFont* pFont)
+{
+    if (m_pPainterFont != pFont) {
+        m_painter.setFont(*pFont);
+        m_pPainterFont = pFont;
+    }
+}
+
+CPoint CQtPrintDC::HIMETRICtoLP(CPoint pt) const
+{
+    const auto scale = [](int n, int dpi) { return int((long long)n * dpi / 2540); };
+    return CPoint(scale(pt.x, m_device.logicalDpiX()), scale(pt.y, m_device.logicalDpiY()));
+}

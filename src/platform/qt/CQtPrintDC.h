@@ -1,0 +1,56 @@
+#pragma once
+
+// A printer context on a QPainter: text on the cell grid of the selected font, so a page
+// looks like the screen and a row holds exactly the cells that were counted for it. Runs of
+// plain ASCII are drawn as text with the font's advance stretched to the cell; any other
+// character is drawn alone, centred in its cells. Drawing text, not glyph outlines, keeps
+// the preview's recording small and the PDF's text searchable.
+
+#include "platform/CPrintDC.h"
+
+#include <QFont>
+
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+
+namespace printrows {
+struct SRow;
+}
+
+class CQtPrintDC final : public CPrintDC {
+public:
+    CQtPrintDC(QPainter& painter, QPaintDevice& device);
+    ~CQtPrintDC() override;
+
+    int GetDeviceCaps(int nIndex) const override;
+    int GetScreenDeviceCaps(int nIndex) const override;
+    bool SelectFont(const SLogFont* pFont) override;
+    CSize GetTextExtent(std::string_view text) override;
+    int DrawText(std::string_view text, CRect& rc, unsigned nFormat) override;
+    CPoint HIMETRICtoLP(CPoint pt) const override;
+
+private:
+    struct SFont {
+        SLogFont desc;
+        QFont font;    // as the face draws
+        QFont cells;   // the same with every advance stretched to the cell
+        int cx = 1;
+        int cy = 1;
+        double ascent = 0;
+    };
+    SFont& Font(const SLogFont& desc);
+    void DrawRow(const SFont& f, std::string_view text, int x, int y);
+    // Sets the painter's font only when it changes: every change is recorded in a preview.
+    void UsePainterFont(const QFont* pFont);
+
+    QPainter& m_painter;
+    QPaintDevice& m_device;
+    std::vector<std::unique_ptr<SFont>> m_fonts;
+    SFont* m_pFont = nullptr;
+    const QFont* m_pPainterFont = nullptr;
+    bool m_bPenSet = false;
+    std::vector<printrows::SRow> m_rows;
+};

@@ -1,0 +1,262 @@
+#include "BufferTestSupport.h"
+
+#include "buffer/CTextEncoding.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The same C text in GB18030 and in UTF-8: two-byte (GBK) codes, four-byte codes of a
+// supplementary character and of a Latin letter, and ASCII between them.
+const Strings kGbLines = {"/* \xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD */", "printf(\"\xBA\xBA\xD7\xD6\");",
+                          "// \x94\x39\xFC\x36 \x81\x30\x85\x38 \xA2\xE3", ""};
+const Strings kUtf8Lines = {"/* 中文注释 */", "printf(\"汉字\");", "// 😀 µ €", ""};
+
+std::string Join(const Strings& lines, const std::string& sep)
+{
+    std::string s;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        s += lines[i] + (i + 1 < lines.size() ? sep : "");
+    return s;
+}
+
+struct SDetectCase {
+    const char* pszName;
+    std::string bytes;
+    int nEncoding; // -1: whatever keeps the bytes
+    Strings lines; // empty: not checked
+};
+
+TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
+{
+    const SDetectCase cases[] = {
+        {"empty", "", ENC_UTF8, {""}},
+        {"ascii", "int main;\r\n", ENC_UTF8, {"int main;", ""}},
+        {"utf-8", Join(kUtf8Lines, "\r\n"), ENC_UTF8, kUtf8Lines},
+        {"utf-8 with BOM", "\xEF\xBB\xBF" + Join(kUtf8Lines, "\n"), ENC_UTF8_BOM, kUtf8Lines},
+        {"only a BOM", "\xEF\xBB\xBF", ENC_UTF8_BOM, {""}},
+        {"gb18030", Join(kGbLines, "\r\n"), ENC_GB18030, kUtf8Lines},
+        {"gbk only, no final break", "int a; // \xBA\xBA\xD7\xD6", ENC_GB18030, {"int a; // 汉字"}},
+        // C3 A9 is é in UTF-8 and a character in GB18030 as well: UTF-8 wins.
+        {"valid in both", "\xC3\xA9", ENC_UTF8, {"é"}},
+        {"invalid in both", "ok \xFF\xFE\x80 ok", ENC_BYTES, {"ok \xFF\xFE\x80 ok"}},
+        {"gb18030 cut short", "\xD6\xD0\xCE", ENC_BYTES, {"\xD6\xD0\xCE"}},
+        {"gb18030 with a zero byte", std::string("\xD6\xD0\0a", 4), ENC_GB18030, {std::string("中\0a", 5)}},
+        {"a BOM before bytes that are not UTF-8", "\xEF\xBB\xBF\xFF", ENC_BYTES, {}},
+        // A four-byte form of a character whose code is two bytes (FE 51 in this
+        // converter): loading it as text would change the bytes on save.
+        {"a four-byte twin", "\x95\x32\x90\x31", -1, {}},
+    };
+    CTempDir dir;
+    for (const SDetectCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string path = dir.Path("in.c");
+        WriteBytes(path, c.bytes);
+        CTestBuffer buffer;
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        if (c.nEncoding >= 0) {
+            EXPECT_EQ(buffer.Encoding(), c.nEncoding);
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(Lines(buffer), c.lines);
+        }
+        ASSERT_TRUE(buffer.SaveTextFile(dir.Path("out.c")));
+        EXPECT_TRUE(ReadBytes(dir.Path("out.c")) == c.bytes);
+    }
+}
+
+TEST(BufferEncoding, GbFilesKeepEveryLineEndingMode)
+{
+    struct SMode {
+        const char* pszSep;
+        int nMode;
+    };
+    const SMode modes[] = {{"\r\n", EOL_DOS}, {"\n\r", EOL_UNIX}, {"\n", EOL_MAC}};
+    CTempDir dir;
+    for (const SMode& m : modes) {
+        for (const bool bFinalBreak : {true, false}) {
+            SCOPED_TRACE(std::string(m.pszSep == std::string("\n") ? "LF" : m.pszSep[0] == '\r' ? "CRLF" : "LFCR") +
+                         (bFinalBreak ? " with final break" : " without"));
+            Strings gb = kGbLines, utf8 = kUtf8Lines;
+            if (!bFinalBreak) {
+                gb.pop_back();
+                utf8.pop_back();
+            }
+            const std::string bytes = Join(gb, m.pszSep);
+            WriteBytes(dir.Path("in.c"), bytes);
+            CTestBuffer buffer;
+            ASSERT_TRUE(buffer.LoadTextFile(dir.Path("in.c")));
+            EXPECT_EQ(buffer.Encoding(), ENC_GB18030);
+            EXPECT_EQ(buffer.LineEnding(), m.nMode);
+            EXPECT_EQ(Lines(buffer), utf8);
+            ASSERT_TRUE(buffer.SaveTextFile(dir.Path("out.c")));
+            EXPECT_TRUE(ReadBytes(dir.Path("out.c")) == bytes);
+        }
+    }
+}
+
+TEST(BufferEncoding, AnEditedGbFileChangesOnlyWhereItWasEdited)
+{
+    CTempDir dir;
+    const std::string bytes = Join(kGbLines, "\r\n");
+    WriteBytes(dir.Path("in.c"), bytes);
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("in.c")));
+    // Type 新 between 汉 and 字, and delete 文 from the comment.
+    int nEndLine = 0, nEndChar = 0;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 1, int(std::string("printf(\"汉").size()), "新", nEndLine, nEndChar));
+    const int nWen = int(std::string("/* 中").size());
+    ASSERT_TRUE(buffer.EditDelete(nullptr, 0, nWen, 0, nWen + 3));
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("in.c")));
+
+    std::string expected = bytes;
+    expected.replace(expected.find("\xBA\xBA\xD7\xD6"), 4, "\xBA\xBA\xD0\xC2\xD7\xD6");
+    expected.erase(expected.find("\xCE\xC4"), 2);
+    EXPECT_TRUE(ReadBytes(dir.Path("in.c")) == expected);
+    EXPECT_FALSE(buffer.IsChanged());
+}
+
+TEST(BufferEncoding, ACharacterTheEncodingCannotHoldFailsTheSaveAndWritesNothing)
+{
+    CTempDir dir;
+    const std::string bytes = Join(kGbLines, "\n");
+    WriteBytes(dir.Path("in.c"), bytes);
+    for (const bool bHardLink : {false, true}) {
+        SCOPED_TRACE(bHardLink ? "rewritten in place" : "replaced");
+        if (bHardLink) {
+            ASSERT_EQ(::link(dir.Path("in.c").c_str(), dir.Path("twin.c").c_str()), 0);
+        }
+        CTestBuffer buffer;
+        ASSERT_TRUE(buffer.LoadTextFile(dir.Path("in.c")));
+        int nEndLine = 0, nEndChar = 0;
+        ASSERT_TRUE(buffer.EditInsert(nullptr, 2, 3, "\xFF", nEndLine, nEndChar));
+        EXPECT_FALSE(buffer.SaveTextFile(dir.Path("in.c")));
+        EXPECT_EQ(buffer.LastFileFailure().kind, EFileFailure::Unencodable);
+        EXPECT_EQ(buffer.LastFileFailure().nBadLine, 2);
+        EXPECT_EQ(buffer.LastFileFailure().nBadChar, 3);
+        EXPECT_TRUE(buffer.IsChanged());
+        EXPECT_TRUE(ReadBytes(dir.Path("in.c")) == bytes);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Folder()), {}), bHardLink ? 2 : 1);
+    }
+}
+
+TEST(BufferEncoding, ReloadingInAGivenEncodingTakesOnlyBytesValidInIt)
+{
+    CTempDir dir;
+    WriteBytes(dir.Path("both.c"), "\xC3\xA9");
+    WriteBytes(dir.Path("gb.c"), Join(kGbLines, "\n"));
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("both.c"), ENC_GB18030));
+    EXPECT_EQ(buffer.Encoding(), ENC_GB18030);
+    EXPECT_EQ(Lines(buffer), Strings{"茅"});
+
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("gb.c")));
+    EXPECT_FALSE(buffer.LoadTextFile(dir.Path("gb.c"), ENC_UTF8));
+    EXPECT_EQ(buffer.LastFileFailure().kind, EFileFailure::NotInEncoding);
+    EXPECT_EQ(buffer.Encoding(), ENC_GB18030);
+    EXPECT_EQ(Lines(buffer), kUtf8Lines);
+
+    WriteBytes(dir.Path("bad.c"), "\xFF");
+    EXPECT_FALSE(buffer.LoadTextFile(dir.Path("bad.c"), ENC_GB18030));
+    EXPECT_EQ(Lines(buffer), kUtf8Lines);
+}
+
+TEST(BufferEncoding, ConvertingIsAnUndoableChangeThatSavingFollows)
+{
+    CTempDir dir;
+    WriteBytes(dir.Path("a.c"), Join(kUtf8Lines, "\r\n"));
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("a.c")));
+    CPoint ptBad;
+    ASSERT_TRUE(buffer.ConvertEncoding(nullptr, ENC_GB18030, CPoint(2, 1), ptBad));
+    EXPECT_EQ(buffer.Encoding(), ENC_GB18030);
+    EXPECT_TRUE(buffer.IsChanged());
+    std::string label;
+    buffer.NextUndoLabel(label);
+    EXPECT_EQ(label, "Change Encoding");
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("a.c")));
+    EXPECT_TRUE(ReadBytes(dir.Path("a.c")) == Join(kGbLines, "\r\n"));
+
+    CPoint ptCaret;
+    ASSERT_TRUE(buffer.UndoGroup(ptCaret));
+    EXPECT_EQ(buffer.Encoding(), ENC_UTF8);
+    EXPECT_EQ(ptCaret, CPoint(2, 1));
+    EXPECT_TRUE(buffer.IsChanged());
+    ASSERT_TRUE(buffer.RedoGroup(ptCaret));
+    EXPECT_EQ(buffer.Encoding(), ENC_GB18030);
+    EXPECT_FALSE(buffer.IsChanged());
+
+    // To UTF-8 with a byte-order mark, then to plain UTF-8.
+    ASSERT_TRUE(buffer.ConvertEncoding(nullptr, ENC_UTF8_BOM, CPoint(0, 0), ptBad));
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("a.c")));
+    EXPECT_TRUE(ReadBytes(dir.Path("a.c")) == "\xEF\xBB\xBF" + Join(kUtf8Lines, "\r\n"));
+    EXPECT_FALSE(buffer.ConvertEncoding(nullptr, ENC_UTF8_BOM, CPoint(0, 0), ptBad));
+}
+
+TEST(BufferEncoding, ConvertingRefusesTextTheTargetCannotHold)
+{
+    CTempDir dir;
+    WriteBytes(dir.Path("raw.c"), "int a;\n// \xFF\xFE");
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("raw.c")));
+    ASSERT_EQ(buffer.Encoding(), ENC_BYTES);
+    for (const int nTarget : {ENC_UTF8, ENC_GB18030}) {
+        CPoint ptBad;
+        EXPECT_FALSE(buffer.ConvertEncoding(nullptr, nTarget, CPoint(0, 0), ptBad));
+        EXPECT_EQ(ptBad, CPoint(3, 1));
+        EXPECT_EQ(buffer.Encoding(), ENC_BYTES);
+        EXPECT_FALSE(buffer.IsChanged());
+        EXPECT_FALSE(buffer.HasUndo());
+    }
+    // Once the bad bytes are gone, the text converts.
+    ASSERT_TRUE(buffer.EditDelete(nullptr, 1, 3, 1, 5));
+    CPoint ptBad;
+    EXPECT_TRUE(buffer.ConvertEncoding(nullptr, ENC_GB18030, CPoint(0, 0), ptBad));
+}
+
+TEST(BufferEncoding, Utf8IsWellFormedOnlyWithoutOverlongSurrogateOrCutSequences)
+{
+    const struct {
+        std::string bytes;
+        std::size_t nFirstBad; // npos: valid
+    } cases[] = {
+        {"plain ascii", std::string::npos},
+        {"中文，汉字😀é", std::string::npos},
+        {"ab\xC0\x80", 2},              // overlong NUL
+        {"中\xE0\x80\x80", 3},          // overlong three-byte form
+        {"中文\xED\xA0\x80", 6},        // a surrogate
+        {"\xF4\x90\x80\x80", 0},        // past U+10FFFF
+        {"中文\xE4\xB8", 6},             // cut short at the end
+        {"中\xE4\x41\x80", 3},          // a continuation byte missing
+        {"\x80", 0},                      // a stray continuation byte
+    };
+    for (const auto& c : cases) {
+        const std::size_t nBad = FirstInvalidUtf8(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(nBad == c.bytes.size() ? std::string::npos : nBad, c.nFirstBad) << c.bytes;
+    }
+}
+
+// Every two-byte code either decodes to a character that encodes back to the same two
+// bytes, or is refused: what the loader relies on for byte-exact saves.
+TEST(BufferEncoding, EveryTwoByteCodeDecodesExactlyOrNotAtAll)
+{
+    CGb18030Codec codec;
+    int nDecoded = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char gb[2] = {char(lead), char(trail)};
+            char utf8[8];
+            std::size_t nUtf8 = 0;
+            if (!codec.Decode(gb, 2, utf8, nUtf8))
+                continue;
+            ++nDecoded;
+            char back[16];
+            std::size_t nBack = 0, nBad = 0;
+            ASSERT_TRUE(codec.Encode(utf8, nUtf8, back, nBack, nBad)) << lead << " " << trail;
+            ASSERT_EQ(std::string(back, nBack), std::string(gb, 2)) << lead << " " << trail;
+        }
+    }
+    EXPECT_GT(nDecoded, 21000); // GBK alone has 21886 codes
+}
+
+} // namespace
