@@ -50,6 +50,10 @@ public:
     // Lines that ever scrolled off the top, kept or not: a selection made in the scrollback
     // stays on its text while more lines arrive.
     long long LinesDropped() const { return m_dropped; }
+    int MaxScrollback() const { return m_maxScrollback; }
+    // Counts lines that were passed over without being shown (see FastForward) as having
+    // scrolled off.
+    void CountSkippedLines(long long lines) { m_dropped += lines; }
 
     // Line numbers run from -ScrollbackLines() (the oldest kept) to Rows() - 1.
     SConsoleCell CellAt(int line, int col) const;

@@ -1,5 +1,6 @@
 #include "console/CConsoleSession.h"
 
+#include "console/FastForward.h"
 #include "console/ProgramEndReport.h"
 
 #include <poll.h>
@@ -132,6 +133,19 @@ bool CConsoleSession::ReaderDone()
 
 void CConsoleSession::ShowOutput(std::string_view bytes)
 {
+    if (!m_sawSequence) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == 0x1B || c == 0x0E || c == 0x0F ||
+                (c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(bytes[i + 1]) <= 0x9F)) {
+                m_sawSequence = true;
+                break;
+            }
+        }
+    }
+    if (!bytes.empty())
+        m_atLineStart = bytes.back() == '\n';
     if (!m_decoder) {
         m_screen.Feed(bytes);
         return;
@@ -149,6 +163,17 @@ bool CConsoleSession::ReadOutput(std::size_t budget)
     bool more;
     {
         std::lock_guard lock(m_mutex);
+        // Far behind a program that prints plain lines: pass over those that would only
+        // scroll through the screen and out of the scrollback.
+        constexpr std::size_t kFarBehind = 1u << 20;
+        if (m_backlog.size() > kFarBehind && !m_decoder && !m_sawSequence && m_atLineStart) {
+            const long long keep = m_screen.MaxScrollback() + m_screen.Rows() + 1;
+            const fastforward::SSkip skip = fastforward::Skippable(m_backlog, keep);
+            if (skip.bytes > 0) {
+                m_backlog.erase(0, skip.bytes);
+                m_screen.CountSkippedLines(skip.lines);
+            }
+        }
         const std::size_t n = std::min(budget, m_backlog.size());
         m_taken.assign(m_backlog, 0, n);
         m_backlog.erase(0, n);

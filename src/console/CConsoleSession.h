@@ -96,6 +96,11 @@ private:
     int m_notifyFd = -1; // eventfd: output has arrived, or the reader has finished
     int m_wakeFd = -1;   // eventfd: the reader is to stop
     bool m_endKnown = false;
+    // What passing over a backlog needs to know of what was shown: whether the terminal may
+    // be in any state but its first (the program sent an escape or control sequence), and
+    // whether the last byte ended a line.
+    bool m_sawSequence = false;
+    bool m_atLineStart = true;
 
     CConsoleScreen m_screen;
     CPtySession m_pty;

@@ -275,14 +275,20 @@ void CPtySession::Terminate(std::chrono::milliseconds grace)
     ::kill(pid, SIGHUP);
     ::kill(-pid, SIGCONT);
     std::thread([pid, grace] {
+        // The helper may go at once while the program it started ignores the hangup: what
+        // counts is that nothing of the process group is left.
         const auto deadline = std::chrono::steady_clock::now() + grace;
+        bool reaped = false;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid, nullptr, WNOHANG) != 0)
+            if (!reaped && ::waitpid(pid, nullptr, WNOHANG) != 0)
+                reaped = true;
+            if (reaped && ::kill(-pid, 0) != 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        if (!reaped)
+            ::waitpid(pid, nullptr, 0);
     }).detach();
 }

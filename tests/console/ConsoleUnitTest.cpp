@@ -1,5 +1,6 @@
 // The console's parts that need no program: encoding, the end report, the screen and keys.
 #include "console/CConsoleScreen.h"
+#include "console/FastForward.h"
 #include "console/ConsoleEncoding.h"
 #include "console/ProgramEndReport.h"
 
@@ -120,5 +121,50 @@ TEST(ConsoleScreen, TurnsKeysIntoTerminalBytes)
         sent.clear();
         c.type();
         EXPECT_EQ(sent, c.bytes);
+    }
+}
+
+// Passing over a backlog must leave the screen and the scrollback exactly as showing all of
+// it would; where that cannot be known, nothing is passed over.
+TEST(ConsoleFastForward, LeavesTheScreenAsShowingEverythingWould)
+{
+    const auto lines = [](int count, const std::string& text, const char* end = "\r\n") {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += text + std::to_string(i) + end;
+        return s;
+    };
+    const std::string longLine(70, 'w');
+    struct Case {
+        const char* name;
+        std::string stream;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"plain lines", lines(500, "line "), true},
+        {"wide characters and tabs", lines(500, "中文\t字 "), true},
+        {"lines that wrap", lines(300, longLine), true},
+        {"an unfinished last line", lines(400, "x") + "tail", true},
+        {"colour part-way", lines(100, "a") + "\x1b[31m" + lines(300, "b"), true},
+        {"colour at once", "\x1b[31m" + lines(400, "c"), false},
+        {"line feeds without returns", lines(400, "d", "\n"), false},
+        {"too few lines", lines(55, "e"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConsoleScreen all(5, 30, 50), skipping(5, 30, 50);
+        all.Feed("before\r\n");
+        skipping.Feed("before\r\n");
+        all.Feed(c.stream);
+        const auto skip = fastforward::Skippable(c.stream, skipping.MaxScrollback() + skipping.Rows() + 1);
+        EXPECT_EQ(skip.bytes > 0, c.skips);
+        skipping.CountSkippedLines(skip.lines);
+        skipping.Feed(std::string_view(c.stream).substr(skip.bytes));
+        ASSERT_EQ(skipping.ScrollbackLines(), all.ScrollbackLines());
+        for (int line = -all.ScrollbackLines(); line < all.Rows(); ++line)
+            EXPECT_EQ(skipping.LineText(line), all.LineText(line)) << "line " << line;
+        EXPECT_EQ(skipping.CursorRow(), all.CursorRow());
+        EXPECT_EQ(skipping.CursorCol(), all.CursorCol());
+        EXPECT_EQ(skipping.CellAt(-1, 0), all.CellAt(-1, 0));
     }
 }
