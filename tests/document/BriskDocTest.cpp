@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +73,10 @@ bool Enabled(CBriskDoc& doc, UINT id)
 struct BriskDocEncoding : ::testing::Test {
     FakeSite site;
     CBriskDoc doc;
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn-doc-encoding.c";
+    // Of this process alone: the tests run side by side, and a file changed by another test
+    // would be a file changed by another program.
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tarn-doc-encoding-" + std::to_string(getpid()) + ".c");
     void SetUp() override { doc.SetSite(&site); }
     void TearDown() override { std::filesystem::remove(path); }
     void Open(const std::string& bytes)
