@@ -151,19 +151,28 @@ bool CDocumentJournal::BaseStillOnDisk(std::uint64_t& nHash) const
            now.nMtimeNs == m_nBaseMtimeNs && HashFile(m_basePath, nHash);
 }
 
-std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
+std::string CDocumentJournal::HeaderBytes(bool bFileBase, std::uint64_t nHash) const
 {
     const SIdentity id = m_identity ? m_identity() : SIdentity();
-    std::string bytes(journal::kMagic);
     SRecord header;
     header.type = ERecord::Header;
-    // The base is named only so that a restore can tell whether the file changed since.
+    header.header.bFileBase = bFileBase;
+    header.header.nBaseHash = nHash;
+    // Without a file base, the base is named only so that a restore can tell whether the
+    // file changed since.
     header.header.nBaseSize = m_nBaseSize;
     header.header.nBaseMtimeNs = m_basePath.empty() ? 0 : m_nBaseMtimeNs;
     header.header.nLineEnding = m_buffer.LineEnding();
     header.header.path = id.path;
     header.header.title = id.title;
+    std::string bytes(journal::kMagic);
     journal::AppendRecord(bytes, header);
+    return bytes;
+}
+
+std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
+{
+    std::string bytes = HeaderBytes(false, 0);
     SRecord snapshot;
     snapshot.type = ERecord::Snapshot;
     snapshot.nLineEnding = m_buffer.LineEnding();
@@ -174,12 +183,7 @@ std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
     snapshot.breaks = m_buffer.LineBreaksOf(0, 0, nLast);
     bytes.reserve(bytes.size() + text.size() + 8 * snapshot.breaks.size() + 256);
     journal::AppendRecord(bytes, snapshot);
-    SRecord mark;
-    mark.type = ERecord::Mark;
-    mark.nTextBytes = text.size() - 2 * snapshot.breaks.size();
-    mark.nTimeSec = nNowSec;
-    mark.nEncoding = m_buffer.Encoding();
-    journal::AppendRecord(bytes, mark);
+    AppendMark(bytes, nNowSec);
     return bytes;
 }
 
@@ -199,31 +203,11 @@ bool CDocumentJournal::StartFile(std::int64_t nNowSec)
     const bool bSmall = m_nBaseSize < m_nSnapshotBelow;
     if (!bEmptyBase && !bSmall && BaseStillOnDisk(nHash)) {
         // A big file: the journal names it and holds only the changes.
-        const SIdentity id = m_identity ? m_identity() : SIdentity();
-        bytes.assign(journal::kMagic);
-        SRecord header;
-        header.type = ERecord::Header;
-        header.header.bFileBase = true;
-        header.header.nBaseSize = m_nBaseSize;
-        header.header.nBaseMtimeNs = m_nBaseMtimeNs;
-        header.header.nBaseHash = nHash;
-        header.header.nLineEnding = m_buffer.LineEnding();
-        header.header.path = id.path;
-        header.header.title = id.title;
-        journal::AppendRecord(bytes, header);
-        bytes += m_pending;
+        bytes = HeaderBytes(true, nHash) + m_pending;
         AppendMark(bytes, nNowSec);
     } else if (bEmptyBase && m_pending.size() < m_nSnapshotBelow) {
         // A new text: its changes from nothing are all there is.
-        const SIdentity id = m_identity ? m_identity() : SIdentity();
-        bytes.assign(journal::kMagic);
-        SRecord header;
-        header.type = ERecord::Header;
-        header.header.nLineEnding = m_buffer.LineEnding();
-        header.header.path = id.path;
-        header.header.title = id.title;
-        journal::AppendRecord(bytes, header);
-        bytes += m_pending;
+        bytes = HeaderBytes(false, 0) + m_pending;
         AppendMark(bytes, nNowSec);
     } else {
         // The text as it is now stands in for its base and every change so far.

@@ -56,7 +56,9 @@ private:
     void Queue(const journal::SRecord& record);
     bool StartFile(std::int64_t nNowSec);
     bool Compact(std::int64_t nNowSec);
-    // The whole text as one snapshot record, and a header that needs no base.
+    // The magic and the header record.
+    std::string HeaderBytes(bool bFileBase, std::uint64_t nHash) const;
+    // A journal of the whole text as one snapshot record, with a header that needs no base.
     std::string SnapshotBytes(std::int64_t nNowSec) const;
     // The text's size, the time and the encoding, for the restore list and the restore;
     // returns the size.
