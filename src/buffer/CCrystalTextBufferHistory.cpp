@@ -6,6 +6,14 @@
 
 namespace {
 
+// The encoding to save in changes: the recorder of the text's changes hears of it too.
+void SwitchEncoding(int& nEncoding, int nNew, CEditRecorder* pRecorder)
+{
+    nEncoding = nNew;
+    if (pRecorder)
+        pRecorder->EncodingChanged(nNew);
+}
+
 struct SActionLabel {
     int nStringId; // id of the label in the string table
     const char* pszLabel;
@@ -149,9 +157,7 @@ bool CCrystalTextBuffer::ConvertEncoding(CBufferView* pSource, int nEncoding, CP
     // and the new encoding.
     RecordEdit(false, ptCaret, ptCaret, std::string{char(m_nEncoding), char(nEncoding)}, nullptr, ACT_ENCODING);
     m_history.back().dwRecordFlags |= REC_ENCODING;
-    m_nEncoding = nEncoding;
-    if (m_pRecorder)
-        m_pRecorder->EncodingChanged(m_nEncoding);
+    SwitchEncoding(m_nEncoding, nEncoding, m_pRecorder);
     if (bOpened)
         CloseGroup(pSource);
     if (!m_bChanged)
@@ -230,9 +236,7 @@ bool CCrystalTextBuffer::UndoGroup(CPoint& ptCursor)
         --m_nHistoryPos;
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
         if (record.dwRecordFlags & REC_ENCODING) {
-            m_nEncoding = record.recordText[0];
-            if (m_pRecorder)
-                m_pRecorder->EncodingChanged(m_nEncoding);
+            SwitchEncoding(m_nEncoding, record.recordText[0], m_pRecorder);
             ptCursor = record.ptBegin;
         } else if (record.dwRecordFlags & REC_REPLACED) {
             UndoReplaced(record);
@@ -259,9 +263,7 @@ bool CCrystalTextBuffer::RedoGroup(CPoint& ptCursor)
     while (m_nHistoryPos < nCount) {
         const SUndoRecord& record = m_history[std::size_t(m_nHistoryPos)];
         if (record.dwRecordFlags & REC_ENCODING) {
-            m_nEncoding = record.recordText[1];
-            if (m_pRecorder)
-                m_pRecorder->EncodingChanged(m_nEncoding);
+            SwitchEncoding(m_nEncoding, record.recordText[1], m_pRecorder);
             ptCursor = record.ptEnd;
         } else if (record.dwRecordFlags & REC_REPLACED) {
             RedoReplaced(record);

@@ -25,6 +25,17 @@ std::size_t AsciiRun(const unsigned char* p, std::size_t n)
     return i;
 }
 
+// Copies the ASCII run at in[i..n) to o and moves both past it; true when it reached n.
+// ASCII is the same in both encodings.
+bool CopyAsciiRun(const unsigned char* in, std::size_t n, std::size_t& i, char*& o)
+{
+    const std::size_t nAscii = AsciiRun(in + i, n - i);
+    std::memcpy(o, in + i, nAscii);
+    o += nAscii;
+    i += nAscii;
+    return i == n;
+}
+
 // The well-formed UTF-8 sequence at p (not ASCII): its length and code point, or 0.
 std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, std::uint32_t& cp)
 {
@@ -168,11 +179,7 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
     char* o = out;
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t nAscii = AsciiRun(in + i, n - i);
-        std::memcpy(o, in + i, nAscii);
-        o += nAscii;
-        i += nAscii;
-        if (i == n)
+        if (CopyAsciiRun(in, n, i, o))
             break;
         const unsigned c = in[i];
         if (!IsGbLead(c) || i + 1 == n)
@@ -210,11 +217,7 @@ bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t&
     char* o = out;
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t nAscii = AsciiRun(in + i, n - i);
-        std::memcpy(o, in + i, nAscii);
-        o += nAscii;
-        i += nAscii;
-        if (i == n)
+        if (CopyAsciiRun(in, n, i, o))
             break;
         std::uint32_t cp = 0;
         const unsigned c = in[i];

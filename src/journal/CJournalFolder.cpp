@@ -1,5 +1,6 @@
 #include "journal/CJournalFolder.h"
 
+#include "journal/CMappedJournal.h"
 #include "journal/JournalRecords.h"
 
 #include <algorithm>
@@ -28,24 +29,6 @@ bool MakeDirs(const std::string& dir)
             return false;
     }
     return true;
-}
-
-std::string ReadAll(int fd)
-{
-    std::string data;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        data.reserve(std::size_t(st.st_size));
-    char chunk[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = pread(fd, chunk, sizeof chunk, at);
-        if (n <= 0)
-            break;
-        data.append(chunk, std::size_t(n));
-        at += n;
-    }
-    return data;
 }
 
 } // namespace
@@ -113,11 +96,9 @@ std::vector<SOrphanJournal> CJournalFolder::ClaimOrphans()
             close(orphan.fd); // held by a running Tarn C, or not ours to read
             continue;
         }
-        const std::string data = ReadAll(orphan.fd);
+        const CMappedJournal mapped(orphan.fd);
         std::size_t nGood = 0;
-        const auto records = data.compare(0, journal::kMagic.size(), journal::kMagic) == 0
-            ? journal::ReadRecords(std::string_view(data).substr(journal::kMagic.size()), nGood)
-            : std::vector<journal::SRecord>();
+        const auto records = journal::ReadJournal(mapped.Bytes(), nGood);
         if (records.empty() || records.front().type != journal::ERecord::Header) {
             // Nothing to give back: a journal cut before its first record.
             unlink(orphan.file.c_str());

@@ -237,4 +237,14 @@ std::vector<SRecord> ReadRecords(std::string_view data, std::size_t& nGoodBytes)
     return records;
 }
 
+std::vector<SRecord> ReadJournal(std::string_view file, std::size_t& nGoodBytes)
+{
+    nGoodBytes = 0;
+    if (file.substr(0, kMagic.size()) != kMagic)
+        return {};
+    std::vector<SRecord> records = ReadRecords(file.substr(kMagic.size()), nGoodBytes);
+    nGoodBytes += kMagic.size();
+    return records;
+}
+
 } // namespace journal

@@ -52,6 +52,9 @@ void AppendRecord(std::string& out, const SRecord& record);
 // Reads records from the start of data (after the magic); stops at the first record that is
 // cut off or fails its checksum. nGoodBytes gets the length of the sound prefix.
 std::vector<SRecord> ReadRecords(std::string_view data, std::size_t& nGoodBytes);
+// The same for a whole journal file, magic first: nothing when the magic is missing, and
+// nGoodBytes counts from the start of the file.
+std::vector<SRecord> ReadJournal(std::string_view file, std::size_t& nGoodBytes);
 
 // A fast 64-bit hash: of a base file's bytes, to know it again, and of each record.
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t nSeed = 0);

@@ -1,45 +1,15 @@
 #include "journal/JournalRestore.h"
 
 #include "buffer/CCrystalTextBuffer.h"
+#include "journal/CMappedJournal.h"
 #include "journal/FileIdentity.h"
 #include "journal/JournalRecords.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using journal::ERecord;
 using journal::SRecord;
 
 namespace {
-
-// The journal's bytes, mapped: a snapshot may be the size of the whole text.
-class CMappedJournal {
-public:
-    explicit CMappedJournal(int fd)
-    {
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || st.st_size <= 0)
-            return;
-        void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (p == MAP_FAILED)
-            return;
-        m_p = p;
-        m_n = std::size_t(st.st_size);
-    }
-    ~CMappedJournal()
-    {
-        if (m_p)
-            munmap(m_p, m_n);
-    }
-    CMappedJournal(const CMappedJournal&) = delete;
-    CMappedJournal& operator=(const CMappedJournal&) = delete;
-    std::string_view Bytes() const { return {static_cast<const char*>(m_p), m_n}; }
-
-private:
-    void* m_p = nullptr;
-    std::size_t m_n = 0;
-};
 
 bool ValidPoint(const CCrystalTextBuffer& buffer, int nLine, int nPos)
 {
@@ -76,17 +46,14 @@ SRestoreReport RestoreJournal(int fd, CCrystalTextBuffer& buffer)
     SRestoreReport report;
     const CMappedJournal mapped(fd);
     const std::string_view data = mapped.Bytes();
-    const std::string_view magic = journal::kMagic;
-    if (data.substr(0, magic.size()) != magic)
-        return report;
     std::size_t nGood = 0;
-    const std::vector<SRecord> records = journal::ReadRecords(data.substr(magic.size()), nGood);
+    const std::vector<SRecord> records = journal::ReadJournal(data, nGood);
     if (records.empty() || records.front().type != ERecord::Header)
         return report;
     const journal::SHeader& header = records.front().header;
     report.path = header.path;
     report.title = header.title;
-    report.nGoodBytes = magic.size() + nGood;
+    report.nGoodBytes = nGood;
     report.bDamagedTail = report.nGoodBytes < data.size();
 
     // The text starts from the last snapshot, else from the header's base.

@@ -9,23 +9,8 @@ using namespace consoletest;
 
 namespace {
 
-class ConsoleSession : public ::testing::Test {
+class ConsoleSession : public TccProgramTest {
 protected:
-    TempDir dir;
-
-    void SetUp() override
-    {
-        if (FindTcc().empty())
-            GTEST_SKIP() << "tcc is not installed";
-    }
-
-    std::string Build(const std::string& name, const std::string& source)
-    {
-        const std::string exe = Compile(dir, name, source);
-        EXPECT_FALSE(exe.empty()) << "tcc failed on " << name;
-        return exe;
-    }
-
     void Start(CConsoleSession& session, const std::string& exe,
                EConsoleEncoding encoding = EConsoleEncoding::Utf8)
     {

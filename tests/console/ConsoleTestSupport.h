@@ -93,4 +93,24 @@ inline bool Contains(const CConsoleScreen& screen, const std::string& text)
     return ScreenText(screen).find(text) != std::string::npos;
 }
 
+// A test of real programs compiled by tcc into a folder of its own; skipped where tcc is
+// missing.
+class TccProgramTest : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    void SetUp() override
+    {
+        if (FindTcc().empty())
+            GTEST_SKIP() << "tcc is not installed";
+    }
+
+    std::string Build(const std::string& name, const std::string& source)
+    {
+        const std::string exe = Compile(dir, name, source);
+        EXPECT_FALSE(exe.empty()) << "tcc failed on " << name;
+        return exe;
+    }
+};
+
 } // namespace consoletest

@@ -38,23 +38,8 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
     QCoreApplication::sendEvent(w, &e);
 }
 
-class ConsoleWindowTest : public ::testing::Test {
+class ConsoleWindowTest : public TccProgramTest {
 protected:
-    TempDir dir;
-
-    void SetUp() override
-    {
-        if (FindTcc().empty())
-            GTEST_SKIP() << "tcc is not installed";
-    }
-
-    std::string Build(const std::string& name, const std::string& source)
-    {
-        const std::string exe = Compile(dir, name, source);
-        EXPECT_FALSE(exe.empty());
-        return exe;
-    }
-
     // Runs the event loop until done() holds.
     static bool SpinUntil(const std::function<bool()>& done, int deadlineMs = 20000)
     {
