@@ -13,3 +13,10 @@ tarn_bench(encoding_bench DEPS tarn_buffer)
 tarn_bench(console_bench DEPS tarn_console)
 tarn_bench(console_window_bench DEPS tarn_console_qt)
 tarn_bench(journal_bench DEPS tarn_journal)
+# The end-to-end benchmarks drive the real program in a private Xvfb through XTest (and see
+# its pixels change through XDamage); without those libraries they are left out.
+find_package(X11 QUIET)
+if(X11_FOUND AND X11_XTest_FOUND AND X11_Xdamage_FOUND AND X11_Xfixes_FOUND)
+  tarn_bench(open_bench DEPS X11::X11 X11::Xtst)
+  add_dependencies(open_bench tarnc)
+endif()
