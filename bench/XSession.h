@@ -8,6 +8,7 @@
 #include "SampleSource.h"
 
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -208,15 +209,25 @@ public:
     {
         for (KeySym m : mods)
             XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, m), True, CurrentTime);
+        if (NeedsShift(sym))
+            XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, XK_Shift_L), True, CurrentTime);
         XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, sym), True, CurrentTime);
         XFlush(m_pDisplay);
     }
     void Release(KeySym sym, std::initializer_list<KeySym> mods = {}) const
     {
         XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, sym), False, CurrentTime);
+        if (NeedsShift(sym))
+            XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, XK_Shift_L), False, CurrentTime);
         for (KeySym m : mods)
             XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, m), False, CurrentTime);
         XFlush(m_pDisplay);
+    }
+    // A symbol on the shifted level of its key ("*", "(", capitals).
+    bool NeedsShift(KeySym sym) const
+    {
+        const KeyCode code = XKeysymToKeycode(m_pDisplay, sym);
+        return XkbKeycodeToKeysym(m_pDisplay, code, 0, 0) != sym && XkbKeycodeToKeysym(m_pDisplay, code, 0, 1) == sym;
     }
     void Type(const std::string& text) const
     {
