@@ -1,6 +1,6 @@
 # tarn_bench(<file name without .cpp> DEPS <libraries>)
 tarn_bench(syntax_bench DEPS tarn_syntax)
-tarn_bench(build_bench DEPS tarn_build tarn_qt)
+tarn_bench(build_bench DEPS tarn_build tarn_frame)
 tarn_bench(buffer_bench DEPS tarn_buffer)
 tarn_bench(qthost_bench DEPS tarn_host)
 tarn_bench(view_bench DEPS tarn_editor)
