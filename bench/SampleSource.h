@@ -2,8 +2,9 @@
 
 // Real-looking C for the benchmarks: functions with loops, calls, strings, numbers,
 // comments (some Chinese), preprocessor lines and blank lines, each block numbered so that
-// no two lines repeat. Lines average about 41 bytes with their newline, so 100 MB is about
-// 2.5 million lines.
+// no two lines repeat. Lines average about 42 bytes with their newline, so 100 MB is about
+// 2.5 million lines. The comments are line comments: "/*" typed anywhere turns the whole
+// rest of the text into a comment, the colouring's worst case.
 
 #include <cstddef>
 #include <cstdio>
@@ -12,7 +13,7 @@
 namespace samplesource {
 
 inline constexpr const char* kBlock[] = {
-    "/* 第 %zu 组：统计数组中大于阈值的元素，并打印它们的平均值 */",
+    "// 第 %zu 组：统计数组中大于阈值的元素，并打印它们的平均值",
     "#define LIMIT_%zu (%zu * 16 + 3)",
     "static const char *group_name_%zu = \"group-%zu\\t(default)\";",
     "static double average_%zu(const int *values, int count, int threshold)",
@@ -21,13 +22,13 @@ inline constexpr const char* kBlock[] = {
     "    for (int i = 0; i < count; ++i) {",
     "        if (values[i] > threshold && values[i] < LIMIT_%zu) {",
     "            total += values[i] * %zu %% 7;",
-    "            used = used + 1; /* one more above the threshold */",
+    "            used = used + 1; // one more above the threshold",
     "        } else if (values[i] == 0x%zx) {",
     "            fprintf(stderr, \"odd value at %%d\\n\", i);",
     "        }",
-    "    } /* end of the loop over values */",
+    "    } // end of the loop over values",
     "    if (used == 0)",
-    "        return 0.0; /* nothing above the threshold */",
+    "        return 0.0; // nothing above the threshold",
     "    printf(\"%%s: %%d of %%d, total %%d\\n\", group_name_%zu, used, count, total);",
     "    return (double)total / used + %zu.25e-3;",
     "}",

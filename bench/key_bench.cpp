@@ -3,11 +3,14 @@
 // generated C file, and XDamage tells when the window's pixels changed. A damage no wider
 // than the caret is the caret blinking, not the keystroke, and is not counted.
 //
-//   key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--keep] [MB]   (default 400 keys, 100 MB)
+//   key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]
+//                                                          (default 400 keys, 100 MB)
 //
 // Typing alternates a letter and Backspace, so the text stays as it was. Scenarios: typing
-// in the middle of the file (the caret put there by Find), typing on line 1, and typing
-// "/*" on line 1, where the second key turns everything below into a comment.
+// in the middle of the file (the caret put there by Find), typing on line 1, typing "/*" on
+// line 1, where the second key turns everything below into a comment, and last, with "/*"
+// left there, Ctrl+End at once and when the program is idle. --shot saves the window after
+// that jump, to see that the end of the file shows as comment.
 
 #include "XSession.h"
 
@@ -108,6 +111,24 @@ SFigures TimeKeys(const CXServer& x, CDamage& damage, const std::vector<KeySym>&
     return Summarise(samples, missed);
 }
 
+void SavePpm(Display* d, Window w, const std::string& path)
+{
+    XWindowAttributes attrs;
+    XGetWindowAttributes(d, w, &attrs);
+    XImage* image = XGetImage(d, w, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    if (!image)
+        return;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << attrs.width << " " << attrs.height << "\n255\n";
+    for (int y = 0; y < attrs.height; ++y)
+        for (int x = 0; x < attrs.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const char rgb[3] = {char((pixel >> 16) & 0xFF), char((pixel >> 8) & 0xFF), char(pixel & 0xFF)};
+            out.write(rgb, 3);
+        }
+    XDestroyImage(image);
+}
+
 std::vector<KeySym> LetterAndBackspace(int n)
 {
     std::vector<KeySym> keys;
@@ -125,6 +146,7 @@ int main(int argc, char** argv)
     int nKeys = 400;
     int mb = 100;
     bool keep = false;
+    std::string shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--tarnc" && i + 1 < argc)
@@ -133,12 +155,14 @@ int main(int argc, char** argv)
             dir = argv[++i];
         else if (arg == "--keys" && i + 1 < argc)
             nKeys = std::max(20, std::atoi(argv[++i]));
+        else if (arg == "--shot" && i + 1 < argc)
+            shot = argv[++i];
         else if (arg == "--keep")
             keep = true;
         else if (std::atoi(arg.c_str()) > 0)
             mb = std::atoi(arg.c_str());
         else
-            Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--keep] [MB]");
+            Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]");
     }
     if (access(tarnc.c_str(), X_OK) != 0)
         Fail("no program at " + tarnc);
@@ -182,6 +206,28 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         comment.insert(comment.end(), {XK_slash, XK_asterisk, XK_BackSpace, XK_BackSpace});
     Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
+
+    // "/*" left on line 1: every line below is now comment; then to the end of the file.
+    x.Key(XK_Home, {XK_Control_L});
+    app.WaitIdle(500, 60000);
+    x.Type("/*");
+    damage.Settle(100);
+    long long t0 = Now();
+    x.Key(XK_End, {XK_Control_L});
+    const long long atOnce = damage.Wait(60000);
+    const double atOnceMs = atOnce < 0 ? -1.0 : Ms(atOnce - t0);
+    x.Key(XK_Home, {XK_Control_L});
+    app.WaitIdle(500, 120000);
+    damage.Settle(100);
+    t0 = Now();
+    x.Key(XK_End, {XK_Control_L});
+    const long long whenIdle = damage.Wait(60000);
+    std::printf("  %-28s at once %.2f ms, when idle %.2f ms\n", "Ctrl+End after \"/*\" on line 1",
+                atOnceMs, whenIdle < 0 ? -1.0 : Ms(whenIdle - t0));
+    if (!shot.empty()) {
+        damage.Settle(300);
+        SavePpm(x.Dpy(), w, shot);
+    }
     std::printf("  load average %s\n", LoadAverage().c_str());
     if (!keep)
         std::filesystem::remove(path);

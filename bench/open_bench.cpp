@@ -82,13 +82,13 @@ SRun OpenOnce(const CXServer& x, const std::string& tarnc, const std::string& pa
     return r;
 }
 
-// vim's load of the file in silent ex mode, without any settings; -1 without vim.
+// vim's load of the file in silent ex mode, without settings or a swap file; -1 without vim.
 double VimLoadMs(const std::string& path)
 {
     if (access("/usr/bin/vim", X_OK) != 0)
         return -1;
     const long long t0 = Now();
-    const pid_t pid = Spawn({"/usr/bin/vim", "-es", "-u", "NONE", "-i", "NONE", "-N", "+q", path}, {});
+    const pid_t pid = Spawn({"/usr/bin/vim", "-es", "-n", "-u", "NONE", "-i", "NONE", "-N", "+q", path}, {});
     waitpid(pid, nullptr, 0);
     Children().erase(std::remove(Children().begin(), Children().end(), pid), Children().end());
     return Ms(Now() - t0);
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         row("Ctrl+End at once to its frame", &SRun::jumpAtOnce);
         row("Ctrl+End when idle to its frame", &SRun::jumpIdle);
         if (vim >= 0)
-            std::printf("  %-38s %7.1f ms\n", "vim -es load and quit (reference)", vim);
+            std::printf("  %-38s %7.1f ms\n", "vim -es -n load and quit (reference)", vim);
         std::vector<double> hwm;
         for (const SRun& r : results)
             hwm.push_back(double(r.hwmKb));
