@@ -3,8 +3,9 @@
 // Real-looking C for the benchmarks: functions with loops, calls, strings, numbers,
 // comments (some Chinese), preprocessor lines and blank lines, each block numbered so that
 // no two lines repeat. Lines average about 42 bytes with their newline, so 100 MB is about
-// 2.5 million lines. The comments are line comments: "/*" typed anywhere turns the whole
-// rest of the text into a comment, the colouring's worst case.
+// 2.5 million lines. The comments are line comments and no line starts with one: "/*"
+// typed at the start of any line turns the whole rest of the text into a comment, the
+// colouring's worst case.
 
 #include <cstddef>
 #include <cstdio>
@@ -13,8 +14,8 @@
 namespace samplesource {
 
 inline constexpr const char* kBlock[] = {
-    "// 第 %zu 组：统计数组中大于阈值的元素，并打印它们的平均值",
     "#define LIMIT_%zu (%zu * 16 + 3)",
+    "// 第 %zu 组：统计数组中大于阈值的元素，并打印它们的平均值",
     "static const char *group_name_%zu = \"group-%zu\\t(default)\";",
     "static double average_%zu(const int *values, int count, int threshold)",
     "{",

@@ -10,7 +10,7 @@
 // in the middle of the file (the caret put there by Find), typing on line 1, typing "/*" on
 // line 1, where the second key turns everything below into a comment, and last, with "/*"
 // left there, Ctrl+End at once and when the program is idle. --shot saves the window after
-// that jump, to see that the end of the file shows as comment.
+// that jump, to see that the end of the file shows as comment (and FILE.top.ppm before it).
 
 #include "XSession.h"
 
@@ -212,6 +212,8 @@ int main(int argc, char** argv)
     app.WaitIdle(500, 60000);
     x.Type("/*");
     damage.Settle(100);
+    if (!shot.empty())
+        SavePpm(x.Dpy(), w, shot + ".top.ppm");
     long long t0 = Now();
     x.Key(XK_End, {XK_Control_L});
     const long long atOnce = damage.Wait(60000);
