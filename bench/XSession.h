@@ -441,8 +441,13 @@ inline std::string SourceFile(const std::string& dir, int nMegabytes)
         }
     }
     out.write(piece.data(), std::streamsize(piece.size()));
+    out.close();
     if (!out)
         Fail("could not write " + path);
+    // Written back before the runs, which would otherwise compete with the write-back.
+    const int fd = open(path.c_str(), O_RDONLY);
+    fsync(fd);
+    close(fd);
     return path;
 }
 
