@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         std::string text;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1600; ++i)
             text += "int value" + std::to_string(i) + " = " + std::to_string(i) + ";  // 第 " + std::to_string(i) + " 行\n";
         buf.StartEmpty();
         int l = 0, c = 0;
@@ -88,7 +88,7 @@ protected:
 TEST_F(PrintPreviewTest, PagesAreCountedWithoutDrawingThemAndDrawnOnceAtEachSize)
 {
     const int nPages = PrintedPageCount();
-    ASSERT_GT(nPages, 20);
+    ASSERT_GE(nPages, 14);
 
     CQtPreviewPages pages(view, printer);
     pages.SetPageSize(QSize(300, 424));

@@ -7,14 +7,17 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -133,7 +136,11 @@ CQtPrintPreviewDialog::CQtPrintPreviewDialog(CPrintableView& view, QPrinter& pri
     m_pArea->SetChanged([this] { Refresh(); });
 
     m_actions[ACT_FIT_WIDTH]->setChecked(true);
-    resize(860, 900);
+    // Most of the screen's height, and wide enough for every control.
+    const QScreen* pScreen = pParent ? pParent->screen() : QGuiApplication::primaryScreen();
+    const QRect rcAvailable = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int nHeight = rcAvailable.height() * 9 / 10;
+    resize(std::min(rcAvailable.width() * 9 / 10, std::max(nHeight * 5 / 6, pBar->sizeHint().width() + 8)), nHeight);
     Refresh();
 }
 
