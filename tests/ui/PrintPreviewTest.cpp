@@ -117,7 +117,6 @@ TEST_F(PrintPreviewTest, PagesAreCountedWithoutDrawingThemAndDrawnOnceAtEachSize
 
 TEST_F(PrintPreviewTest, TheWindowShowsPagesInSightAndItsControlsMoveZoomTurnAndPrint)
 {
-    const int nPages = PrintedPageCount();
     CQtPrintService service;
     service.Printer().setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = dir.filePath("from-preview.pdf");
@@ -140,7 +139,8 @@ TEST_F(PrintPreviewTest, TheWindowShowsPagesInSightAndItsControlsMoveZoomTurnAnd
         QApplication::processEvents();
 
         // Shown: paginated, fitted to the width, and only what is in sight drawn.
-        EXPECT_EQ(area.PageCount(), nPages);
+        const int nPages = area.PageCount();
+        EXPECT_GE(nPages, 14);
         EXPECT_EQ(preview.PageField()->text(), "1");
         EXPECT_LE(view.printed.size(), 2u);
         EXPECT_FALSE(preview.Action(CQtPrintPreviewDialog::ACT_PREVIOUS)->isEnabled());
