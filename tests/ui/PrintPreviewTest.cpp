@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,10 @@ TEST_F(PrintPreviewTest, TheWindowShowsPagesInSightAndItsControlsMoveZoomTurnAnd
         preview.ZoomBox()->setEditText("50%");
         QTest::keyClick(preview.ZoomBox()->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(preview.ZoomBox()->currentText(), "50%");
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area.viewport(), &wheel);
+        EXPECT_EQ(preview.ZoomBox()->currentText(), "63%") << "Ctrl and the wheel zoom";
         preview.Action(CQtPrintPreviewDialog::ACT_FIT_PAGE)->trigger();
         EXPECT_LE(area.PageRect(1).height(), area.viewport()->height());
         EXPECT_TRUE(preview.Action(CQtPrintPreviewDialog::ACT_FIT_PAGE)->isChecked());

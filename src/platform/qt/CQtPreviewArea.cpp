@@ -5,8 +5,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -180,4 +182,18 @@ void CQtPreviewArea::scrollContentsBy(int /*dx*/, int /*dy*/)
     viewport()->update();
     if (!m_bScrollingToPage)
         FindCurrentPage();
+}
+
+void CQtPreviewArea::wheelEvent(QWheelEvent* pEvent)
+{
+    if (!(pEvent->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(pEvent);
+        return;
+    }
+    const int nDelta = pEvent->angleDelta().y();
+    if (nDelta > 0)
+        ZoomIn();
+    else if (nDelta < 0)
+        ZoomOut();
+    pEvent->accept();
 }

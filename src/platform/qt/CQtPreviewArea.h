@@ -43,6 +43,8 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl with the wheel zooms.
+    void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
     // Screen pixels per printer pixel at zoom 1.
