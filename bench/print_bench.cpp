@@ -56,13 +56,14 @@ struct SDoc {
     }
 };
 
-// Opening the preview window: pagination, the first page drawn and painted on the window.
+// Opening the preview window: pagination, the first page drawn and painted on the window;
+// with the session's printer made too, as for the first preview of a session.
 void BM_PreviewFirstPage(benchmark::State& state)
 {
     SDoc doc;
-    QPrinter printer(QPrinter::HighResolution);
     int nPages = 0;
     for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
         CQtPrintPreviewDialog preview(doc.view, printer, {}, {});
         preview.show();
         QApplication::processEvents();
