@@ -81,7 +81,7 @@ protected:
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                n += qGray(image.pixel(x, y)) < 128;
+                n += qGray(image.pixel(x, y)) < 224;
         return n;
     }
 };
@@ -114,6 +114,21 @@ TEST_F(PrintPreviewTest, PagesAreCountedWithoutDrawingThemAndDrawnOnceAtEachSize
     EXPECT_NE(nLandscape, nPages);
     pages.Reset();
     EXPECT_EQ(PrintedPageCount(), nLandscape);
+}
+
+TEST_F(PrintPreviewTest, AnEmptyDocumentAndOneHugeLineShowOnePage)
+{
+    int nInk[2] = {};
+    for (int i : {0, 1}) {
+        buf.StartEmpty();
+        int l = 0, c = 0;
+        buf.RawInsert(nullptr, 0, 0, std::string(i ? 1 << 20 : 0, 'x'), l, c);
+        CQtPreviewPages pages(view, printer);
+        pages.SetPageSize(QSize(300, 424));
+        EXPECT_EQ(pages.PageCount(), 1) << i;
+        nInk[i] = InkPixels(pages.Page(1));
+    }
+    EXPECT_GT(nInk[1], 10 * nInk[0]) << "the line fills the page; the empty one has only its footer";
 }
 
 TEST_F(PrintPreviewTest, TheWindowShowsPagesInSightAndItsControlsMoveZoomTurnAndPrint)
