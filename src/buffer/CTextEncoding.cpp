@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <iconv.h>
@@ -260,7 +261,8 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
     if (st.twoByte.empty())
         st.twoByte.assign(0x10000, kNotAsked);
     const Code* const pTwoByte = st.twoByte.data();
-    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    const auto* const in = reinterpret_cast<const unsigned char*>(p);
+    const auto* s = in;
     const unsigned char* const pEnd = s + n;
     char* o = out;
     while (s < pEnd) {
@@ -270,17 +272,29 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
             continue;
         }
         if (pEnd - s < 2)
-            return false;
+            break;
         // Codes not asked for yet, and invalid bytes, have no length here.
         Code code = pTwoByte[c << 8 | s[1]];
         unsigned nIn = 2;
         if (!CodeLength(code) && (nIn = st.DecodeSlow(s, pEnd, code)) == 0)
-            return false;
+            break;
         s += nIn;
         PutCode(code, CodeLength(code), o);
     }
-    nOut = std::size_t(o - out);
-    return true;
+    if (s == pEnd) {
+        nOut = std::size_t(o - out);
+        return true;
+    }
+    const auto nOutEnd = reinterpret_cast<std::uintptr_t>(o), nIn = reinterpret_cast<std::uintptr_t>(p);
+    if (nOutEnd > nIn && reinterpret_cast<std::uintptr_t>(out) < nIn + n) {
+        // In place, the text has overwritten the start of the bytes: encoding it gives them
+        // back, since every answer used encodes back to its own bytes.
+        std::string back(EncodedCapacity(std::size_t(o - out)), '\0');
+        std::size_t nBack = 0, nBad = 0;
+        Encode(out, std::size_t(o - out), back.data(), nBack, nBad);
+        std::memcpy(const_cast<char*>(p), back.data(), nBack);
+    }
+    return false;
 }
 
 bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t& nBad)

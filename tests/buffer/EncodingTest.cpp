@@ -20,6 +20,14 @@ std::string Join(const Strings& lines, const std::string& sep)
     return s;
 }
 
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 struct SDetectCase {
     const char* pszName;
     std::string bytes;
@@ -41,6 +49,9 @@ TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
         {"valid in both", "\xC3\xA9", ENC_UTF8, {"é"}},
         {"invalid in both", "ok \xFF\xFE\x80 ok", ENC_BYTES, {"ok \xFF\xFE\x80 ok"}},
         {"gb18030 cut short", "\xD6\xD0\xCE", ENC_BYTES, {"\xD6\xD0\xCE"}},
+        // Decoded in place, the text overwrites the start of the bytes before the bad one
+        // at the end is found.
+        {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_BYTES, {}},
         {"gb18030 with a zero byte", std::string("\xD6\xD0\0a", 4), ENC_GB18030, {std::string("中\0a", 5)}},
         {"a BOM before bytes that are not UTF-8", "\xEF\xBB\xBF\xFF", ENC_BYTES, {}},
         // A four-byte form of a character whose code is two bytes (FE 51 in this
