@@ -285,10 +285,11 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
         nOut = std::size_t(o - out);
         return true;
     }
-    const auto nOutEnd = reinterpret_cast<std::uintptr_t>(o), nIn = reinterpret_cast<std::uintptr_t>(p);
-    if (nOutEnd > nIn && reinterpret_cast<std::uintptr_t>(out) < nIn + n) {
-        // In place, the text has overwritten the start of the bytes: encoding it gives them
-        // back, since every answer used encodes back to its own bytes.
+    const auto nOutAt = reinterpret_cast<std::uintptr_t>(out), nInAt = reinterpret_cast<std::uintptr_t>(p);
+    if (nOutAt < nInAt + n && nInAt < nOutAt + DecodedCapacity(n)) {
+        // In place, the text may have overwritten the bytes it came from (the four bytes
+        // stored for each code reach past its end): encoding it gives them back, since
+        // every answer used encodes back to its own bytes.
         std::string back(EncodedCapacity(std::size_t(o - out)), '\0');
         std::size_t nBack = 0, nBad = 0;
         Encode(out, std::size_t(o - out), back.data(), nBack, nBad);

@@ -56,6 +56,7 @@ TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
         // Decoded in place, the text overwrites the start of the bytes before the bad one
         // at the end is found.
         {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_BYTES, {}},
+        {"two codes, then a cut one", "\xD6\xD6\xD6\xD6\xD7", ENC_BYTES, {"\xD6\xD6\xD6\xD6\xD7"}},
         {"gb18030 with a zero byte", std::string("\xD6\xD0\0a", 4), ENC_GB18030, {std::string("中\0a", 5)}},
         {"a BOM before bytes that are not UTF-8", "\xEF\xBB\xBF\xFF", ENC_BYTES, {}},
         // A four-byte form of a character whose code is two bytes (FE 51 in this
