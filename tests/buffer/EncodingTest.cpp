@@ -57,6 +57,9 @@ TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
         // at the end is found.
         {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_BYTES, {}},
         {"two codes, then a cut one", "\xD6\xD6\xD6\xD6\xD7", ENC_BYTES, {"\xD6\xD6\xD6\xD6\xD7"}},
+        // Two-byte codes of characters beyond the Basic Multilingual Plane: twice as long
+        // in UTF-8.
+        {"two bytes to four", Repeat("\xFE\x51\xFE\x76\xFE\x91", 40), ENC_GB18030, {Repeat("\xF0\xA0\x82\x87\xF0\xA2\xA6\x8F\xF0\xA4\x87\xBE", 40)}},
         {"gb18030 with a zero byte", std::string("\xD6\xD0\0a", 4), ENC_GB18030, {std::string("中\0a", 5)}},
         {"a BOM before bytes that are not UTF-8", "\xEF\xBB\xBF\xFF", ENC_BYTES, {}},
         // A four-byte form of a character whose code is two bytes (FE 51 in this

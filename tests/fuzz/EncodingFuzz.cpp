@@ -23,20 +23,25 @@ void Check(bool b)
 }
 
 // The converter's answer for the whole of in, or false.
-bool Convert(const char* pszTo, const char* pszFrom, const std::string& in, std::string& out)
+bool Convert(iconv_t cd, const std::string& in, std::string& out)
 {
-    const iconv_t cd = ::iconv_open(pszTo, pszFrom);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
     out.assign(4 * in.size() + 16, '\0');
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* pIn = const_cast<char*>(in.data());
     char* pOut = out.data();
     std::size_t nIn = in.size(), nOut = out.size();
     const bool bOk = ::iconv(cd, &pIn, &nIn, &pOut, &nOut) != std::size_t(-1) && nIn == 0;
-    ::iconv_close(cd);
     out.resize(out.size() - nOut);
     return bOk;
 }
+
+// Opened once: opening a converter costs more than a run.
+const iconv_t g_toUtf8 = ::iconv_open("UTF-8", "GB18030");
+const iconv_t g_toGb = ::iconv_open("GB18030", "UTF-8");
+// Codecs live across runs too, as in the program, where they fill their tables as codes
+// come; one decodes into a block of its own, the other in place.
+CGb18030Codec g_codec;
+CGb18030Codec g_inPlace;
 
 std::string Shape(const std::uint8_t* p, std::size_t n)
 {
@@ -64,7 +69,7 @@ std::string Shape(const std::uint8_t* p, std::size_t n)
 
 void CheckDecode(const std::string& gb)
 {
-    CGb18030Codec codec;
+    CGb18030Codec& codec = g_codec;
     std::string text(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
     std::size_t nText = 0;
     const bool bOk = codec.Decode(gb.data(), gb.size(), text.data(), nText);
@@ -73,8 +78,7 @@ void CheckDecode(const std::string& gb)
     std::string block(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
     block.replace(nHead, gb.size(), gb);
     std::size_t nInPlace = 0;
-    CGb18030Codec fresh;
-    const bool bInPlace = fresh.Decode(block.data() + nHead, gb.size(), block.data(), nInPlace);
+    const bool bInPlace = g_inPlace.Decode(block.data() + nHead, gb.size(), block.data(), nInPlace);
     Check(bInPlace == bOk);
     if (!bOk) {
         Check(block.compare(nHead, gb.size(), gb) == 0);
@@ -84,7 +88,7 @@ void CheckDecode(const std::string& gb)
     Check(nInPlace == nText && block.compare(0, nText, text) == 0);
 
     std::string expected;
-    Check(Convert("UTF-8", "GB18030", gb, expected) && expected == text);
+    Check(Convert(g_toUtf8, gb, expected) && expected == text);
     std::string back(CGb18030Codec::EncodedCapacity(text.size()), '\0');
     std::size_t nBack = 0, nBad = 0;
     Check(codec.Encode(text.data(), text.size(), back.data(), nBack, nBad));
@@ -93,7 +97,7 @@ void CheckDecode(const std::string& gb)
 
 void CheckEncode(const std::string& utf8)
 {
-    CGb18030Codec codec;
+    CGb18030Codec& codec = g_codec;
     std::string gb(CGb18030Codec::EncodedCapacity(utf8.size()), '\0');
     std::size_t nGb = 0, nBad = 0;
     if (!codec.Encode(utf8.data(), utf8.size(), gb.data(), nGb, nBad)) {
@@ -102,7 +106,7 @@ void CheckEncode(const std::string& utf8)
     }
     gb.resize(nGb);
     std::string expected;
-    Check(Convert("GB18030", "UTF-8", utf8, expected) && expected == gb);
+    Check(Convert(g_toGb, utf8, expected) && expected == gb);
     std::string text(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
     std::size_t nText = 0;
     // A character with two codes decodes only from the one its encoding gives.
@@ -120,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string shaped = Shape(pData, nSize);
     CheckDecode(shaped);
     std::string utf8;
-    if (Convert("UTF-8", "GB18030", shaped, utf8))
+    if (Convert(g_toUtf8, shaped, utf8))
         CheckEncode(utf8);
     return 0;
 }
