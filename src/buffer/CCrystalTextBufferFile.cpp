@@ -420,6 +420,8 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
             if (codec.Decode(pText, nLen, pOut, nDecoded)) {
                 if (decoded.Data())
                     bytes = std::move(decoded);
+                else // the rest of the bytes decoded in place is dead
+                    bytes.ReleaseFrom(std::size_t(pOut - bytes.Data()) + nDecoded);
                 pText = pOut;
                 nLen = nDecoded;
             } else {
