@@ -356,22 +356,35 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
         std::size_t nCap = std::size_t(st.st_size) + 1;
         if (nCap < 65536 && st.st_size == 0)
             nCap = 65536;
-        CMappedMemory bytes(nCap);
+        // Room before the bytes lets them be decoded in place should they be GB18030; a
+        // file in UTF-8 never touches its pages. Without it (no memory to spare, a file
+        // that grew while read), the text is decoded into a block of its own.
+        std::size_t nHead = CGb18030Codec::InPlaceHead(nCap);
+        CMappedMemory bytes;
+        try {
+            bytes = CMappedMemory(nHead + nCap);
+        } catch (const std::bad_alloc&) {
+            nHead = 0;
+            bytes = CMappedMemory(nCap);
+        }
+        char* pRead = bytes.Data() + nHead;
         std::size_t nLen = 0;
         for (;;) {
             if (nLen == nCap) {
                 CMappedMemory bigger(nCap * 2);
-                std::memcpy(bigger.Data(), bytes.Data(), nLen);
+                std::memcpy(bigger.Data(), pRead, nLen);
                 bytes = std::move(bigger);
+                pRead = bytes.Data();
+                nHead = 0;
                 nCap *= 2;
             }
-            const ssize_t r = ::read(file.Get(), bytes.Data() + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
+            const ssize_t r = ::read(file.Get(), pRead + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
                 const int nErrno = errno;
                 if (nLen > 0)
-                    m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
+                    m_nLineEnding = DetectLineEnding(pRead, nLen);
                 return fail(EFileFailure::System, nErrno);
             }
             if (r == 0)
@@ -380,12 +393,12 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
         }
         file.Close();
 
-        const int nMode = DetectLineEnding(bytes.Data(), nLen);
+        const int nMode = DetectLineEnding(pRead, nLen);
         m_nLineEnding = nMode;
         // What the bytes are valid as decides the encoding, never a guess from a sample.
         // CR and LF are the same bytes in every encoding here and never part of a longer
         // sequence, so the converted text splits into the same lines as the file.
-        const char* pText = bytes.Data();
+        const char* pText = pRead;
         const bool bBom = nLen >= kUtf8Bom.size() && std::memcmp(pText, kUtf8Bom.data(), kUtf8Bom.size()) == 0;
         int nEncoding = nRequested;
         if (nEncoding == ENC_DETECT || nEncoding == ENC_UTF8 || nEncoding == ENC_UTF8_BOM) {
@@ -400,11 +413,16 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
         }
         if (nEncoding == ENC_GB18030) {
             CGb18030Codec codec;
-            CMappedMemory decoded(CGb18030Codec::DecodedCapacity(nLen));
+            const std::size_t nNeed = CGb18030Codec::InPlaceHead(nLen);
+            CMappedMemory decoded(nHead >= nNeed ? 0 : CGb18030Codec::DecodedCapacity(nLen));
+            char* const pOut = nHead >= nNeed ? pRead - nNeed : decoded.Data();
             std::size_t nDecoded = 0;
-            if (codec.Decode(pText, nLen, decoded.Data(), nDecoded)) {
-                bytes = std::move(decoded);
-                pText = bytes.Data();
+            if (codec.Decode(pText, nLen, pOut, nDecoded)) {
+                if (decoded.Data())
+                    bytes = std::move(decoded);
+                else // the rest of the bytes decoded in place is dead
+                    bytes.ReleaseFrom(std::size_t(pOut - bytes.Data()) + nDecoded);
+                pText = pOut;
                 nLen = nDecoded;
             } else {
                 nEncoding = ENC_BYTES;

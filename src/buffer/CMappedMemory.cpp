@@ -7,6 +7,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -66,6 +67,19 @@ CMappedMemory& CMappedMemory::operator=(CMappedMemory&& other) noexcept
         m_nMapped = std::exchange(other.m_nMapped, 0);
     }
     return *this;
+}
+
+void CMappedMemory::ReleaseFrom(std::size_t nOffset)
+{
+#if defined(__linux__) && !defined(TARN_HEAP_BLOCKS)
+    const auto nPage = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto nFrom = (reinterpret_cast<std::uintptr_t>(m_pData) + nOffset + nPage - 1) & ~std::uintptr_t(nPage - 1);
+    const auto nEnd = reinterpret_cast<std::uintptr_t>(m_pData) + m_nSize;
+    if (nOffset < m_nSize && nFrom < nEnd)
+        madvise(reinterpret_cast<void*>(nFrom), (nEnd - nFrom) & ~std::uintptr_t(nPage - 1), MADV_DONTNEED);
+#else
+    (void)nOffset;
+#endif
 }
 
 void CMappedMemory::Release()

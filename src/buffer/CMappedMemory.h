@@ -20,6 +20,10 @@ public:
     char* Data() const { return m_pData; }
     std::size_t Size() const { return m_nSize; }
 
+    // Gives the pages wholly past nOffset back to the system: what was there is gone, and
+    // reads as zero.
+    void ReleaseFrom(std::size_t nOffset);
+
 private:
     void Release();
 
