@@ -11,9 +11,12 @@
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
 }
 
-CMappedMemory::CMappedMemory(std::size_t nBytes)
+CMappedMemory::CMappedMemory(std::size_t nBytes, bool bFillNow)
 {
     if (nBytes == 0)
         return;
@@ -32,6 +35,9 @@ CMappedMemory::CMappedMemory(std::size_t nBytes)
         addr = (addr + kHugePage - 1) & ~(kHugePage - 1);
         madvise(reinterpret_cast<void*>(addr), nBytes, MADV_HUGEPAGE);
     }
+    // A kernel without it (before 5.14) says so, and the pages come on first touch.
+    if (bFillNow)
+        (void)madvise(reinterpret_cast<void*>(addr), nBytes, MADV_POPULATE_WRITE);
     m_pData = reinterpret_cast<char*>(addr);
 #else
     m_pMapping = std::malloc(nBytes);

@@ -9,7 +9,10 @@
 class CMappedMemory {
 public:
     CMappedMemory() = default;
-    explicit CMappedMemory(std::size_t nBytes);
+    // bFillNow: every page is backed at once, for a caller about to write the whole block.
+    // One call that does it costs a fraction of the same faults taken one by one, and far
+    // less than taking them inside a read().
+    explicit CMappedMemory(std::size_t nBytes, bool bFillNow = false);
     ~CMappedMemory();
 
     CMappedMemory(CMappedMemory&& other) noexcept;
