@@ -1,19 +1,31 @@
 #include "buffer/CTextEncoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iconv.h>
 
 namespace {
 
-// Length of the run of ASCII bytes at the start of p[0..n), eight bytes at a time.
+// Length of the run of ASCII bytes at the start of p[0..n), sixteen or eight bytes at a
+// time: every load of a UTF-8 file runs through here.
 std::size_t AsciiRun(const unsigned char* p, std::size_t n)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const unsigned nHigh = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        if (nHigh)
+            return i + std::size_t(std::countr_zero(nHigh));
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
