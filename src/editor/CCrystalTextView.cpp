@@ -99,118 +99,6 @@ void CCrystalTextView::CopyRange(CPoint ptFrom, CPoint ptTo, std::string& text) 
         m_pBuffer->ExtractText(ptFrom.y, ptFrom.x, ptTo.y, ptTo.x, text);
 }
 
-int CCrystalTextView::MeasureLineColumns(int nLine) const
-{
-    return ColumnsOf(LineView(nLine), m_nTabWidth);
-}
-
-int CCrystalTextView::LineColumnsAt(int nLine)
-{
-    if (!m_bLineColumnsMade) {
-        m_pnLineColumns.Assign(LineTotal(), COLUMNS_UNMEASURED);
-        m_bLineColumnsMade = true;
-    }
-    if (nLine < 0 || nLine >= m_pnLineColumns.Size())
-        return MeasureLineColumns(nLine);
-    std::uint16_t& nEntry = m_pnLineColumns[nLine];
-    if (nEntry == COLUMNS_HUGE)
-        return MeasureLineColumns(nLine);
-    if (nEntry != COLUMNS_UNMEASURED)
-        return nEntry;
-    const int w = MeasureLineColumns(nLine);
-    nEntry = std::uint16_t(std::min(w, int(COLUMNS_HUGE)));
-    return w;
-}
-
-// ---------------------------------------------------------------------------------------
-// Widest line: a count of lines per width, kept up to date through edits once built.
-
-void CCrystalTextView::BuildWidestIndex()
-{
-    // Every line is measured afresh in one walk over the buffer's line records, writing the
-    // cache and the width counts as it goes: at bind this runs over millions of lines.
-    const int nTotal = std::max(LineTotal(), 0);
-    const int nInBuffer = m_pBuffer ? std::min(nTotal, m_pBuffer->LineCount()) : 0;
-    const int nTab = m_nTabWidth;
-    std::vector<int> counts(256, 0);
-    int nTop = 0;
-    int nHuge = 0;
-    m_pnLineColumns.AssignFilled(nTotal, [&](std::uint16_t* pEntry) {
-        if (nInBuffer > 0)
-            m_pBuffer->ForEachLine(0, nInBuffer, [&](const SLineInfo& line) {
-                const int w = ColumnsOf(std::string_view(line.pText, std::size_t(line.nChars)), nTab);
-                if (w < int(counts.size())) {
-                    ++counts[std::size_t(w)];
-                } else if (w < COLUMNS_HUGE) {
-                    counts.resize(std::size_t(std::max(w + 1, int(counts.size()) * 2)));
-                    ++counts[std::size_t(w)];
-                } else {
-                    ++nHuge;
-                }
-                nTop = std::max(nTop, w < COLUMNS_HUGE ? w : 0);
-                *pEntry++ = std::uint16_t(std::min(w, int(COLUMNS_HUGE)));
-            });
-        // Lines past the buffer's (a view that reports more) have no text.
-        counts[0] += nTotal - nInBuffer;
-        std::fill_n(pEntry, nTotal - nInBuffer, std::uint16_t(0));
-    });
-    m_bLineColumnsMade = true;
-    m_anWidthCounts = std::move(counts);
-    m_nTopWidth = nTop;
-    m_nHugeLines = nHuge;
-    m_bWidestIndexValid = true;
-}
-
-void CCrystalTextView::CountWidth(int w, int nDelta)
-{
-    if (w >= COLUMNS_HUGE) {
-        m_nHugeLines += nDelta;
-        return;
-    }
-    if (w >= int(m_anWidthCounts.size()))
-        m_anWidthCounts.resize(std::size_t(std::max(w + 1, int(m_anWidthCounts.size()) * 2)));
-    m_anWidthCounts[std::size_t(w)] += nDelta;
-    if (nDelta > 0)
-        m_nTopWidth = std::max(m_nTopWidth, w);
-    else
-        while (m_nTopWidth > 0 && m_anWidthCounts[std::size_t(m_nTopWidth)] == 0)
-            --m_nTopWidth;
-}
-
-void CCrystalTextView::ForgetLineWidth(int nLine)
-{
-    std::uint16_t& nEntry = m_pnLineColumns[nLine];
-    if (m_bWidestIndexValid && nEntry != COLUMNS_UNMEASURED)
-        CountWidth(nEntry, -1);
-    nEntry = COLUMNS_UNMEASURED;
-}
-
-void CCrystalTextView::LearnLineWidth(int nLine)
-{
-    const int w = MeasureLineColumns(nLine);
-    m_pnLineColumns[nLine] = std::uint16_t(std::min(w, int(COLUMNS_HUGE)));
-    CountWidth(w, +1);
-}
-
-int CCrystalTextView::WidestLineColumns()
-{
-    if (m_nWidestLine >= 0)
-        return m_nWidestLine;
-    if (!m_bWidestIndexValid)
-        BuildWidestIndex();
-    m_nWidestLine = m_nTopWidth;
-    if (m_nHugeLines > 0) {
-        // Lines of tens of thousands of columns are not worth a finer index.
-        int nLine = 0;
-        m_pnLineColumns.ForRange(0, m_pnLineColumns.Size(), [&](std::uint16_t& nEntry) {
-            if (nEntry == COLUMNS_HUGE)
-                m_nWidestLine = std::max(m_nWidestLine, MeasureLineColumns(nLine));
-            ++nLine;
-        });
-    }
-    return m_nWidestLine;
-}
-
 // ---------------------------------------------------------------------------------------
 // Fonts and measures
 
@@ -439,6 +327,7 @@ void CCrystalTextView::UpdateHScrollBar(bool bPositionOnly)
         si.nMin = 0;
         si.nMax = nWidest - 1;
         si.nPage = unsigned(nVisible);
+        m_nHScrollWidest = nWidest;
     } else {
         si.fMask = SIF_POS;
     }
@@ -670,6 +559,7 @@ void CCrystalTextView::BindBuffer()
     ResetViewState();
     UpdateVScrollBar(false);
     UpdateHScrollBar(false);
+    ScheduleIdleWork();
 }
 
 void CCrystalTextView::ResetViewState()
@@ -682,14 +572,10 @@ void CCrystalTextView::ResetViewState()
     m_ptSelPivot = CPoint();
     for (auto& f : m_apFontCache)
         f.reset();
-    m_pdwLineEndStates.clear();
-    m_pdwLineEndStates.shrink_to_fit();
-    m_bLineEndStatesMade = false;
-    m_pnLineColumns.Clear();
-    m_bLineColumnsMade = false;
-    m_anWidthCounts.clear();
-    m_nTopWidth = m_nHugeLines = 0;
-    m_bWidestIndexValid = false;
+    ForgetCheckpoints();
+    if (m_bIdleTimer && m_pWnd)
+        m_pWnd->KillTimer(TIMER_IDLE_PASS);
+    m_bIdleTimer = false;
     m_ptCaret = m_ptSelFrom = m_ptSelTo = CPoint();
     m_ptOrderedSelStart = m_ptOrderedSelEnd = CPoint();
     m_bMouseSelecting = false;
@@ -710,39 +596,15 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         ResetViewState();
         UpdateVScrollBar(false);
         UpdateHScrollBar(false);
+        ScheduleIdleWork();
         return;
     }
 
-    const int nTotal = LineTotal();
     const int nLine = std::max(nLineIndex, 0);
 
-    // Line-end states are filled in line order, so forgetting every state from a line on
-    // is just moving the end of the computed prefix back.
-    if (m_pdwLineEndStates.size() > std::size_t(nLine))
-        m_pdwLineEndStates.resize(std::size_t(nLine));
-
-    // Column counts: only the changed line and the lines that came or went are touched;
-    // entries after them move with their lines.
-    if (m_bLineColumnsMade) {
-        const int nCached = m_pnLineColumns.Size();
-        const int nDelta = (dwFlags & UPD_ONE_LINE) ? 0 : nTotal - nCached;
-        if (nLineIndex < 0 || nLine >= nCached || nLine >= nTotal) {
-            m_pnLineColumns.Assign(nTotal, COLUMNS_UNMEASURED);
-            m_bWidestIndexValid = false;
-        } else {
-            if (nDelta < 0) {
-                for (int i = nLine + 1; i <= nLine - nDelta; ++i)
-                    ForgetLineWidth(i);
-                m_pnLineColumns.Erase(nLine + 1, -nDelta);
-            }
-            ForgetLineWidth(nLine);
-            if (nDelta > 0)
-                m_pnLineColumns.Insert(nLine + 1, nDelta, COLUMNS_UNMEASURED);
-            if (m_bWidestIndexValid)
-                for (int i = nLine; i <= nLine + std::max(nDelta, 0); ++i)
-                    LearnLineWidth(i);
-        }
-    }
+    // Only the checkpoints of the changed chunk change; a new flag changes no text.
+    if (!(dwFlags & UPD_FLAGS_ONLY))
+        FollowTextChange(nLineIndex);
 
     // One line of many: the window is brought up to date once, by the closing notice.
     const bool bBatch = (dwFlags & UPD_BATCH) != 0;
@@ -782,6 +644,7 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
         if (!m_bFreezeHScroll)
             UpdateHScrollBar(false);
     }
+    ScheduleIdleWork();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -889,6 +752,9 @@ void CCrystalTextView::OnDestroy()
     m_hEditorAccel = nullptr;
     for (auto& f : m_apFontCache)
         f.reset();
+    if (m_bIdleTimer)
+        m_pWnd->KillTimer(TIMER_IDLE_PASS);
+    m_bIdleTimer = false;
     m_pWnd = nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "buffer/CBufferView.h"
-#include "editor/CGapArray.h"
 #include "editor/SearchPattern.h"
 #include "platform/CAcceleratorTable.h"
 #include "platform/CCanvas.h"
@@ -13,6 +12,7 @@
 #include "syntax/ColorRun.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -259,6 +259,19 @@ public:
     virtual std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
                                        int& nRunCount);
     std::uint32_t GetLineEndState(int nLine);
+    // The colouriser state at the start of nLine (0 for the first line).
+    std::uint32_t LineStartState(int nLine);
+
+    // ---- Work after the first frame -------------------------------------------------
+    // The states of the whole text and the width of every line are found after the first
+    // frame, a slice at a time from the idle timer, so that no input waits for them. One
+    // slice does at least one chunk and stops once budget has passed; true while work is
+    // left.
+    bool RunIdleSlice(std::chrono::microseconds budget);
+    bool IdleWorkLeft() const;
+    static constexpr unsigned TIMER_IDLE_PASS = 1002;
+    static constexpr std::chrono::microseconds IDLE_SLICE_BUDGET{4000};
+    static constexpr int CHECKPOINT_LINES = 1024;
     void ExpandTabs(int nLine, int nOffset, int nCount, std::string& result);
 
     // ---- Printing ---------------------------------------------------------------------
@@ -320,12 +333,25 @@ protected:
     void UpdateCaretIndicator(CCmdUI& ui);
     void UpdateLineEndingIndicator(CCmdUI& ui);
 
-    // Column cache upkeep.
     int MeasureLineColumns(int nLine) const;
-    void BuildWidestIndex();
-    void ForgetLineWidth(int nLine);
-    void LearnLineWidth(int nLine);
-    void CountWidth(int nWidth, int nDelta);
+
+    // Checkpoint upkeep (CCrystalTextViewCheckpoints.cpp).
+    void EnsureCheckpoints();
+    void ForgetCheckpoints();
+    int CheckpointOfLine(int nLine) const;  // the last one at or before nLine
+    int ChunkEnd(int nCheckpoint) const;    // one past the chunk's last line
+    // Follows a change of line nLine's text after which lines came or went right after it
+    // (as many as the line count changed by).
+    void FollowTextChange(int nLine);
+    // The state at the end of chunk k, from its checkpoint's state.
+    std::uint32_t WalkChunkState(int k);
+    // Makes the states right up to and including checkpoint k.
+    void ValidateStatesThrough(int k);
+    void MeasureChunk(int k);
+    void MeasureVisibleChunks();
+    int WidestOfChunks() const;
+    // Starts or stops the idle timer as work is left or not.
+    void ScheduleIdleWork();
 
 public:
     // ---- Fields ---------------------------------------------------------------------
@@ -348,24 +374,37 @@ public:
     SLogFont m_lfText;
     std::array<std::optional<SLogFont>, 4> m_apFontCache;  // index bold + 2 * italic
 
-    // Colouriser state at the end of each line. States are always filled in line order,
-    // so the computed ones form a prefix: the array holds exactly the computed entries.
-    std::vector<std::uint32_t> m_pdwLineEndStates;
-    bool m_bLineEndStatesMade = false;
-
-    // Screen columns of each line, kept in line order through edits by inserting and
-    // removing entries where lines come and go. Two bytes a line keep the cache of a
-    // multi-million-line text small.
-    static constexpr std::uint16_t COLUMNS_UNMEASURED = 0xFFFF;
-    static constexpr std::uint16_t COLUMNS_HUGE = 0xFFFE;  // this wide or more: measure again
-    CGapArray<std::uint16_t> m_pnLineColumns;
-    bool m_bLineColumnsMade = false;
-    // Once every line is measured: how many lines have each width, so the widest line
-    // follows edits without a scan of the text.
-    std::vector<int> m_anWidthCounts;
-    int m_nTopWidth = 0;    // no line is wider (lines of COLUMNS_HUGE aside)
-    int m_nHugeLines = 0;
-    bool m_bWidestIndexValid = false;
+    // The text in chunks of about CHECKPOINT_LINES lines, each starting at a checkpoint that
+    // holds the colour state at its first line and the width of its widest line. Painting
+    // colours forward from the checkpoint at or before the first row; an edit touches only
+    // the checkpoints of its chunk. See docs/architecture.md.
+    struct SCheckpoint {
+        int nLine = 0;                // the chunk's first line
+        std::uint32_t dwState = 0;    // colouriser state at the start of nLine
+        // dwState is what the previous checkpoint's state gives over the chunk between them
+        // as the text is now. The states are right up to the first checkpoint without it.
+        bool bDerived = false;
+        int nWidest = -1;             // columns of the chunk's widest line; -1 = not measured
+        int nWidestAt = 0;            // that line, relative to nLine
+    };
+    std::vector<SCheckpoint> m_checkpoints;  // by line; empty until first needed
+    int m_nCheckpointLines = 0;              // the line count they describe
+    int m_nStatesValid = 0;                  // checkpoints [0, this) hold right states
+    int m_nWidthsUnknown = 0;                // checkpoints with nWidest < 0
+    // Until every chunk has been measured once, the widest line is an estimate that only
+    // grows (the widest line measured so far).
+    bool m_bWidthsExact = false;
+    int m_nWidestEstimate = 0;
+    bool m_bIdleTimer = false;
+    int m_nWidthScan = 0;     // where the idle pass looks for the next unmeasured chunk
+    int m_nHScrollWidest = -1;  // the range the horizontal bar was last given
+    // States at the start of single lines, so that a repaint starts at the top row and rows
+    // painted top to bottom colour each line once: [0] the top row's, [1] the last asked.
+    struct SStateCursor {
+        int nLine = -1;  // -1: none
+        std::uint32_t dwState = 0;
+    };
+    std::array<SStateCursor, 2> m_stateCursors;
 
     bool m_bDragPending = false;
     bool m_bDragSourceActive = false;

@@ -377,6 +377,11 @@ void CCrystalTextView::OnMouseMove(unsigned nFlags, CPoint point)
 
 void CCrystalTextView::OnTimer(unsigned nIDEvent)
 {
+    if (nIDEvent == TIMER_IDLE_PASS) {
+        RunIdleSlice(IDLE_SLICE_BUDGET);
+        ScheduleIdleWork();
+        return;
+    }
     if (nIDEvent != TIMER_AUTOSCROLL || !m_pWnd)
         return;
     const CPoint pt = m_pWnd->GetCursorPos();

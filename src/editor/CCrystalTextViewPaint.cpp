@@ -76,25 +76,6 @@ std::uint32_t CCrystalTextView::ColorizeLine(std::uint32_t dwState, int nLine, S
     return 0;
 }
 
-std::uint32_t CCrystalTextView::GetLineEndState(int nLine)
-{
-    m_bLineEndStatesMade = true;
-    if (nLine < 0)
-        return 0;
-    if (nLine < int(m_pdwLineEndStates.size()))
-        return m_pdwLineEndStates[std::size_t(nLine)];
-    // Walk on from the last computed state; nothing before it is coloured again. The
-    // room for every line is reserved once, so the walk never copies what it has.
-    if (m_pdwLineEndStates.capacity() < std::size_t(nLine) + 1)
-        m_pdwLineEndStates.reserve(std::max(std::size_t(nLine) + 1, std::size_t(LineTotal())));
-    for (int j = int(m_pdwLineEndStates.size()); j <= nLine; ++j) {
-        const std::uint32_t dwPrev = j > 0 ? m_pdwLineEndStates.back() : 0;
-        int nDummy = 0;
-        m_pdwLineEndStates.push_back(ColorizeLine(dwPrev, j, nullptr, nDummy));
-    }
-    return m_pdwLineEndStates[std::size_t(nLine)];
-}
-
 void CCrystalTextView::ExpandTabs(int nLine, int nOffset, int nCount, std::string& result)
 {
     result.clear();
@@ -125,6 +106,9 @@ void CCrystalTextView::OnDraw(CCanvas& dc, const CRect& rcClip)
         if (y >= rcClip.bottom)
             break;
         const int nPaint = nLine < nTotal ? nLine : -1;
+        // A repaint starts at the top row's state without walking to it again.
+        if (nLine == m_nFirstLine && nPaint >= 0)
+            m_stateCursors[0] = {nLine, LineStartState(nLine)};
         PaintMargin(dc, CRect(rcClient.left, y, rcClient.left + nMargin, y + cy), nPaint);
         PaintLine(dc, CRect(rcClient.left + nMargin, y, rcClient.right, y + cy), nPaint);
     }
@@ -201,16 +185,13 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
         return;
     }
 
-    std::uint32_t dwState = GetLineEndState(nLine - 1);
+    std::uint32_t dwState = LineStartState(nLine);
     if (m_runScratch.size() < std::size_t(nLength) * 3)
         m_runScratch.resize(std::size_t(nLength) * 3);
     int nRuns = 0;
     dwState = ColorizeLine(dwState, nLine, m_runScratch.data(), nRuns);
-    // Painting line n follows the state of line n - 1, so the computed prefix grows.
-    if (nLine < int(m_pdwLineEndStates.size()))
-        m_pdwLineEndStates[std::size_t(nLine)] = dwState;
-    else if (nLine == int(m_pdwLineEndStates.size()))
-        m_pdwLineEndStates.push_back(dwState);
+    // The next row starts where this one ended.
+    m_stateCursors[1] = {nLine + 1, dwState};
 
     m_nPaintLeft = rc.left - m_nFirstColumn * cx;
     CPoint ptOrigin(m_nPaintLeft, rc.top);

@@ -377,7 +377,8 @@ unsigned CTextViewWidget::SetTimer(unsigned nId, unsigned nElapse)
 {
     if (nId == 0)
         return 0;
-    m_timers[nId].start(static_cast<int>(std::max(nElapse, 1u)), this);
+    // 0 ms runs whenever the event loop has nothing else to do: the view's idle pass.
+    m_timers[nId].start(static_cast<int>(nElapse), this);
     return nId;
 }
 

@@ -123,8 +123,9 @@ public:
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
 
-    // Timers call the view's OnTimer(nId) every nElapse ms until killed. SetTimer returns
-    // the id, 0 when no timer could be made.
+    // Timers call the view's OnTimer(nId) every nElapse ms until killed; with nElapse 0,
+    // whenever the window has no other events to handle. SetTimer returns the id, 0 when
+    // no timer could be made.
     virtual unsigned SetTimer(unsigned nId, unsigned nElapse) = 0;
     virtual void KillTimer(unsigned nId) = 0;
 

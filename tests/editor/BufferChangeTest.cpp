@@ -157,8 +157,8 @@ TEST_F(ViewTest, LineEndStatesAreRecomputedFromTheChangedLineOn)
     EXPECT_EQ(view.GetLineEndState(5), 0u);
     EXPECT_EQ(view.GetLineEndState(2), 1u);
     view.nColorizeCalls = 0;
-    EXPECT_EQ(view.GetLineEndState(5), 0u);
-    EXPECT_EQ(view.nColorizeCalls, 0);  // cached
+    EXPECT_EQ(view.GetLineEndState(2), 1u);
+    EXPECT_EQ(view.nColorizeCalls, 0);  // remembered
 
     Insert({0, 2}, "#");  // one-line change: every later state flips
     EXPECT_EQ(view.GetLineEndState(1), 1u);

@@ -10,6 +10,8 @@ namespace {
 
 class LoadedTextTest : public EditViewTest {
 protected:
+    // Once both idle passes are done, the view that followed the edits measures as one
+    // that measured the final text.
     void ExpectFreshMeasures()
     {
         CFakeWindow freshWnd;
@@ -17,6 +19,9 @@ protected:
         fresh.pTestBuffer = &buf;
         fresh.OnCreate(&freshWnd);
         fresh.OnInitialUpdate();
+        while (view.RunIdleSlice(std::chrono::milliseconds(5)) ||
+               fresh.RunIdleSlice(std::chrono::milliseconds(5))) {
+        }
         EXPECT_EQ(view.WidestLineColumns(), fresh.WidestLineColumns());
     }
 };
