@@ -36,7 +36,8 @@ SLineInfo* CLineTable::NewBlock()
             ? std::size_t(kBlockBytes)
             : std::min(kMaxSlab, m_slabs.back().Size() * 2);
         // Blocks are taken from a slab in order, so all of it is about to be written.
-        m_slabs.emplace_back(nSlab, true);
+        m_slabs.emplace_back(nSlab);
+        m_slabs.back().FillNow(0, nSlab);
         m_pSlabNext = m_slabs.back().Data();
         m_pSlabEnd = m_pSlabNext + nSlab;
     }
