@@ -179,6 +179,12 @@ public:
         }
         if (!m_pDisplay)
             Fail("Xvfb did not start on " + m_name);
+        // Xlib's own handler ends the process and would leave the server running.
+        XSetErrorHandler([](Display* d, XErrorEvent* e) -> int {
+            char text[256];
+            XGetErrorText(d, e->error_code, text, sizeof text);
+            Fail(std::string("X error: ") + text);
+        });
         int event, error, major, minor;
         if (!XTestQueryExtension(m_pDisplay, &event, &error, &major, &minor))
             Fail("the X server has no XTEST");
