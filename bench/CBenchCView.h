@@ -1,18 +1,23 @@
 #pragma once
 
 #include "buffer/CCrystalTextBuffer.h"
+#include "editor/CCrystalEditView.h"
 #include "editor/CCrystalTextView.h"
 #include "syntax/ColorizeCLine.h"
 
-// The view as the C editor uses it (C colouring over the text view), on a buffer the
+// A view as the C editor uses it (C colouring over the text or edit view), on a buffer the
 // benchmark hands it instead of a document's.
-class CBenchCView : public CCrystalTextView {
+template <class TView>
+class CBenchCViewOf : public TView {
 public:
     CCrystalTextBuffer* pBuffer = nullptr;
     CCrystalTextBuffer* FindTextBuffer() override { return pBuffer; }
     std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
                                int& nRunCount) override
     {
-        return ColorizeCLine(dwState, LineView(nLine), pRuns, nRunCount);
+        return ColorizeCLine(dwState, this->LineView(nLine), pRuns, nRunCount);
     }
 };
+
+using CBenchCView = CBenchCViewOf<CCrystalTextView>;
+using CBenchCEditView = CBenchCViewOf<CCrystalEditView>;

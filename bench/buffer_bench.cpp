@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -33,14 +34,30 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-long RssKiB()
+// A figure of /proc/self/status in KiB: "VmRSS:" now, "VmHWM:" the peak so far.
+long StatusKiB(const char* pszKey)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::size_t nKey = std::strlen(pszKey);
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(pszKey, 0) == 0)
+            return std::strtol(line.c_str() + nKey, nullptr, 10);
     return -1;
+}
+
+long RssKiB()
+{
+    return StatusKiB("VmRSS:");
+}
+
+// Processor time of this process: on a machine shared with builds, wall time says as much
+// about the neighbours as about the load.
+double CpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Plausible C: functions, declarations, comments and blank lines, about 40 bytes a line.
@@ -163,17 +180,24 @@ int main(int argc, char** argv)
 
     CCrystalTextBuffer buffer;
     const long rssBefore = RssKiB();
+    // The peak so far is the generated text's: start it again from here.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double cpu0 = CpuSeconds();
     auto t0 = Clock::now();
     if (!buffer.LoadTextFile(path)) {
         std::printf("load failed\n");
         return 1;
     }
     const double coldLoad = Seconds(t0, Clock::now());
+    const double coldCpu = CpuSeconds() - cpu0;
     const long rssAfter = RssKiB();
+    const long hwmAfter = StatusKiB("VmHWM:");
     std::printf("lines: %d\n", buffer.LineCount());
-    std::printf("LoadTextFile cold: %.3f s = %.0f MB/s\n", coldLoad, fileMB / coldLoad);
-    std::printf("resident after load: %.1f MB = %.2f x file size\n", double(rssAfter - rssBefore) / 1024,
-                double(rssAfter - rssBefore) * 1024 / (fileMB * 1e6));
+    std::printf("LoadTextFile cold: %.3f s = %.0f MB/s (processor time %.3f s)\n", coldLoad, fileMB / coldLoad,
+                coldCpu);
+    std::printf("resident after load: %.1f MB = %.2f x file size; peak during it %.2f x\n",
+                double(rssAfter - rssBefore) / 1024, double(rssAfter - rssBefore) * 1024 / (fileMB * 1e6),
+                double(hwmAfter - rssBefore) * 1024 / (fileMB * 1e6));
 
     t0 = Clock::now();
     buffer.SaveTextFile(out);
@@ -181,17 +205,20 @@ int main(int argc, char** argv)
     std::printf("SaveTextFile cold: %.3f s = %.0f MB/s (identical: %s)\n", coldSave, fileMB / coldSave,
                 SameFile(path, out) ? "yes" : "NO");
 
-    std::vector<double> loads, saves;
+    std::vector<double> loads, loadCpus, saves;
     for (int i = 0; i < 5; ++i) {
         buffer.DiscardAll();
+        const double c0 = CpuSeconds();
         t0 = Clock::now();
         buffer.LoadTextFile(path);
         loads.push_back(Seconds(t0, Clock::now()));
+        loadCpus.push_back(CpuSeconds() - c0);
         t0 = Clock::now();
         buffer.SaveTextFile(out);
         saves.push_back(Seconds(t0, Clock::now()));
     }
-    std::printf("LoadTextFile warm: median %.3f s = %.0f MB/s\n", Median(loads), fileMB / Median(loads));
+    std::printf("LoadTextFile warm: median %.3f s = %.0f MB/s (processor time %.3f s)\n", Median(loads),
+                fileMB / Median(loads), Median(loadCpus));
     std::printf("SaveTextFile warm: median %.3f s = %.0f MB/s (fsync included)\n", Median(saves), fileMB / Median(saves));
 
     const auto [vimTime, vimRss] = TimeVim(path);

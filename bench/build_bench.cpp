@@ -2,16 +2,20 @@
 //   build_bench [runs]
 // Prints medians in milliseconds:
 //   logic    - OnCompile to the finished report with a runner that completes at once
-//              (path work, compiler lookup, list updates)
+//              (path work, compiler lookup, list updates), into a null sink and into the
+//              real output pane (offscreen), there until its list is painted
 //   spawn    - /bin/true through CQtProcessRunner vs posix_spawn + waitpid
-//   compile  - a real tcc compile through the IDE vs the same tcc run by posix_spawn
+//   compile  - a real tcc compile through the IDE vs the same tcc run by posix_spawn; the
+//              IDE's figure into a null sink and into the real output pane until painted
 #include "build/CBuildCommands.h"
 #include "build/CBuildOutput.h"
+#include "frame/COutputWnd.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 #include "platform/qt/CQtProcessRunner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +62,26 @@ struct InstantRunner : CProcessRunner {
     bool IsRunning() const override { return false; }
     void Cancel() override {}
     bool StartDetached(const std::string&, const std::vector<std::string>&, const std::string&) override { return true; }
+};
+
+// Notes paints inside the output pane: the report has reached the pixels.
+struct PaintWatch : QObject {
+    QWidget* pane = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && object->isWidgetType() && pane->isAncestorOf(static_cast<QWidget*>(object)))
+            painted = true;
+        return false;
+    }
+    void Settle()
+    {
+        painted = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!painted && clock.elapsed() < 5000)
+            QCoreApplication::processEvents();
+    }
 };
 
 double Ms(Clock::duration d)
@@ -116,7 +140,9 @@ double ThroughRunner(CQtProcessRunner& runner, const std::string& program, const
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
     NullOutput out;
     NoPrompts prompts;
@@ -132,6 +158,25 @@ int main(int argc, char** argv)
             t.push_back(Ms(Clock::now() - t0));
         }
         std::printf("logic    median %.4f ms (OnCompile to report, %d runs)\n", Median(t), runs * 20);
+    }
+    COutputWnd pane;
+    pane.resize(900, 250);
+    pane.show();
+    PaintWatch watch;
+    watch.pane = &pane;
+    app.installEventFilter(&watch);
+    watch.Settle();
+    {
+        InstantRunner instant;
+        CBuildCommands build(pane, prompts, instant, profile, SBuildEnvironment::Current());
+        std::vector<double> t;
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            build.OnCompile("/home/user/c/hello.c");
+            watch.Settle();
+            t.push_back(Ms(Clock::now() - t0));
+        }
+        std::printf("logic    median %.4f ms into the output pane, painted (%d runs)\n", Median(t), runs);
     }
 
     CQtProcessRunner runner;
@@ -164,6 +209,18 @@ int main(int argc, char** argv)
         }
         std::printf("compile  tcc alone %.3f ms, through the IDE %.3f ms, overhead %.3f ms\n",
                     Median(direct), Median(ours), Median(ours) - Median(direct));
+        CBuildCommands shown(pane, prompts, runner, profile, SBuildEnvironment{{}, "/usr/bin"});
+        std::vector<double> painted;
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            shown.OnCompile(src.string());
+            while (shown.IsCompiling())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            watch.Settle();
+            painted.push_back(Ms(Clock::now() - t0));
+        }
+        std::printf("compile  into the output pane, painted: %.3f ms, overhead %.3f ms\n", Median(painted),
+                    Median(painted) - Median(direct));
     }
     fs::remove_all(dir);
     return 0;

@@ -1,12 +1,25 @@
-// Keystroke cost in the edit view: from the typed text to the repaint request, in files of
-// growing size. Prints median, 99th percentile and worst time per keystroke.
+// Keystroke cost in the edit view, in files of growing size, measured two ways. Prints
+// median, 99th percentile and worst time per keystroke.
+//
+//   core:   from the typed text to the repaint request, with no colouring, a window that only
+//           counts requests and every line the same: the view's own work (the figure this
+//           benchmark always gave, kept for comparison);
+//   window: a C editor view (colouring on) in the real Qt window, offscreen, over varied
+//           real-looking C: from the key event to the changed pixels in the window's
+//           backing store, the paint included.
 //
 //   edit_bench [keystrokes per size]
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalEditView.h"
+#include "host/CTextViewWidget.h"
 
+#include "CBenchCView.h"
 #include "CNullWindow.h"
+#include "SampleSource.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +52,7 @@ SFigures Measure(std::vector<double>& samples, double first)
             first};
 }
 
-void Run(int nLines, int nKeys)
+void RunCore(int nLines, int nKeys)
 {
     CCrystalTextBuffer buf;
     buf.StartEmpty();
@@ -101,21 +114,113 @@ void Run(int nLines, int nKeys)
     const SFigures f = Measure(typing, first);
     const SFigures e = Measure(enter, firstEnter);
     const SFigures b = Measure(backspace, 0);
-    std::printf("%9d lines  typing: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
+    std::printf("core   %9d lines  typing: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
                 nLines, f.median, f.p99, f.worst, f.first);
-    std::printf("%9s         enter: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
+    std::printf("       %9s         enter: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
                 "", e.median, e.p99, e.worst, e.first);
-    std::printf("%9s     backspace: median %6.2f us  p99 %7.2f us  worst %8.2f us\n", "",
+    std::printf("       %9s     backspace: median %6.2f us  p99 %7.2f us  worst %8.2f us\n", "",
                 b.median, b.p99, b.worst);
     view.OnDestroy();
+}
+
+// Counts the paints of the window's text area: each keystroke must reach the pixels.
+class CPaintCounter : public QObject {
+public:
+    int nPaints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++nPaints;
+        return false;
+    }
+};
+
+void RunWindow(int nLines, int nKeys)
+{
+    CCrystalTextBuffer buf;
+    buf.StartEmpty();
+    {
+        std::string text;
+        text.reserve(std::size_t(nLines) * 44);
+        for (int i = 0; i < nLines; ++i) {
+            text += samplesource::Line(std::size_t(i));
+            text += "\r\n";
+        }
+        int l = 0, c = 0;
+        buf.RawInsert(nullptr, 0, 0, text, l, c);
+    }
+
+    CBenchCEditView view;
+    view.pBuffer = &buf;
+    CTextViewWidget widget;
+    widget.AttachView(&view);
+    widget.resize(1000, 800);
+    widget.show();
+    widget.setFocus();
+    CPaintCounter paints;
+    widget.viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+
+    // Caret in the middle of the file, inside a line of code.
+    view.GoToLineStart(nLines / 2 + 8);
+    view.OnCharText("\t"); // a first edit, as a user would have made before typing on
+    QApplication::processEvents();
+
+    using clock = std::chrono::steady_clock;
+    const auto press = [&](int key, const QString& text) {
+        const int nBefore = paints.nPaints;
+        const auto t0 = clock::now();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&widget, &down);
+        while (paints.nPaints == nBefore) {
+            QApplication::processEvents();
+            if (clock::now() - t0 > std::chrono::seconds(5)) {
+                std::fprintf(stderr, "a keystroke changed no pixels\n");
+                std::exit(1);
+            }
+        }
+        const double us = Micros(clock::now() - t0);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&widget, &up);
+        return us;
+    };
+
+    static const char kTyped[] = "int x = y + 1; ";
+    std::vector<double> typing, enter, backspace;
+    const double first = press(Qt::Key_A, QStringLiteral("a"));
+    for (int i = 0; i < nKeys; ++i) {
+        const char ch = kTyped[i % (sizeof kTyped - 1)];
+        typing.push_back(press(ch == ' ' ? Qt::Key_Space : Qt::Key_A, QString(QChar(ch))));
+        if (i % 40 == 39) {
+            enter.push_back(press(Qt::Key_Return, QStringLiteral("\r")));
+            backspace.push_back(press(Qt::Key_Backspace, QString()));
+        }
+    }
+    const double firstEnter = enter.front();
+    enter.erase(enter.begin());
+    const SFigures f = Measure(typing, first);
+    const SFigures e = Measure(enter, firstEnter);
+    const SFigures b = Measure(backspace, 0);
+    std::printf("window %9d lines  typing: median %6.1f us  p99 %7.1f us  worst %8.1f us  (first %8.1f us)\n",
+                nLines, f.median, f.p99, f.worst, f.first);
+    std::printf("       %9s         enter: median %6.1f us  p99 %7.1f us  worst %8.1f us  (first %8.1f us)\n",
+                "", e.median, e.p99, e.worst, e.first);
+    std::printf("       %9s     backspace: median %6.1f us  p99 %7.1f us  worst %8.1f us\n", "", b.median,
+                b.p99, b.worst);
+    widget.DetachView();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     const int nKeys = argc > 1 ? std::max(std::atoi(argv[1]), 100) : 4000;
     for (int nLines : {10'000, 250'000, 2'500'000})
-        Run(nLines, nKeys);
+        RunCore(nLines, nKeys);
+    for (int nLines : {10'000, 250'000, 2'500'000})
+        RunWindow(nLines, nKeys);
     return 0;
 }

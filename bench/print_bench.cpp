@@ -1,11 +1,15 @@
-// Printing a 100 000-line C file: the preview's pass over every page (what the preview
-// window waits for before it shows the first page) and printing to a PDF file.
+// Printing a 100 000-line C file: the preview window until its first page is shown (and
+// its last page after that), the toolkit's preview widget that draws every page first (for
+// comparison), and printing to a PDF file.
 
 #include "buffer/CCrystalTextBuffer.h"
 #include "CBenchCView.h"
+#include "platform/qt/CQtPreviewArea.h"
 #include "platform/qt/CQtPrintDC.h"
+#include "platform/qt/CQtPrintPreviewDialog.h"
 #include "platform/qt/CQtPrintService.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -52,6 +56,47 @@ struct SDoc {
     }
 };
 
+// Opening the preview window: pagination, the first page drawn and painted on the window;
+// with the session's printer made too, as for the first preview of a session.
+void BM_PreviewFirstPage(benchmark::State& state)
+{
+    SDoc doc;
+    int nPages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        CQtPrintPreviewDialog preview(doc.view, printer, {}, {});
+        preview.show();
+        QApplication::processEvents();
+        nPages = preview.Area().PageCount();
+        benchmark::DoNotOptimize(nPages);
+        preview.hide();
+    }
+    state.counters["pages"] = nPages;
+}
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Going to the last page of an open preview.
+void BM_PreviewLastPage(benchmark::State& state)
+{
+    SDoc doc;
+    QPrinter printer(QPrinter::HighResolution);
+    CQtPrintPreviewDialog preview(doc.view, printer, {}, {});
+    preview.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        preview.Action(CQtPrintPreviewDialog::ACT_FIRST)->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        preview.Area().SetZoom(preview.Area().Zoom() * (state.iterations() % 2 ? 1.01 : 0.99));  // forget drawn pages
+        QApplication::processEvents();
+        state.ResumeTiming();
+        preview.Action(CQtPrintPreviewDialog::ACT_LAST)->trigger();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PreviewLastPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The toolkit's preview widget: every page recorded before the first is shown.
 void BM_PreviewAllPages(benchmark::State& state)
 {
     SDoc doc;

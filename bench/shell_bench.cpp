@@ -1,9 +1,11 @@
 // Start-up and large-file figures of the shell, measured as a user meets them: the time
-// from the end of the splash to the main window on screen, and the time to open a large
-// file in a new tab until its first screen is painted.
+// from the end of the splash to the main window shown (show() returned) and on to its
+// first painted frame (the text view painted and the window flushed), and the time to open
+// a large file in a new tab until its first screen is painted.
 #include "app/CBriskApp.h"
 #include "document/CBriskDoc.h"
 #include "frame/CMainFrame.h"
+#include "host/CTextViewWidget.h"
 #include "platform/CProfile.h"
 #include "platform/qt/CQtProcessRunner.h"
 
@@ -33,6 +35,30 @@ public:
         return std::nullopt;
     }
 };
+
+// Notes when a text view's area has been painted. The window is flushed in the same pass of
+// the event loop, so the frame is on screen when that pass returns.
+class CViewPaintWatch : public QObject {
+public:
+    bool bPainted = false;
+    bool eventFilter(QObject* pObject, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && pObject->parent() && qobject_cast<CTextViewWidget*>(pObject->parent()))
+            bPainted = true;
+        return false;
+    }
+};
+
+// Runs the event loop until a text view has been painted; milliseconds it took.
+qint64 UntilViewPainted(CViewPaintWatch& watch)
+{
+    QElapsedTimer clock;
+    clock.start();
+    watch.bPainted = false;
+    while (!watch.bPainted && clock.elapsed() < 10000)
+        QApplication::processEvents();
+    return clock.elapsed();
+}
 
 // A C source of about `bytes` bytes: the same small function over and over.
 void WriteSource(const QString& path, qint64 bytes)
@@ -70,8 +96,10 @@ int main(int argc, char* argv[])
                     static_cast<long long>(clock.elapsed()));
     }
 
+    CViewPaintWatch watch;
+    qtApp.installEventFilter(&watch);
     constexpr int kRuns = 5;
-    qint64 best = -1;
+    qint64 best = -1, bestPainted = -1;
     for (int run = 0; run < kRuns; ++run) {
         CMemoryProfile profile;
         SilentPrompts prompts;
@@ -79,21 +107,26 @@ int main(int argc, char* argv[])
         CBriskApp app(profile, prompts, runner);
         SStartupOptions options;
         options.splashDelayMs = 0;
+        watch.bPainted = false;
         if (!app.InitInstance(QStringList(), options))
             return 1;
-        QApplication::processEvents();
+        // From show() returning (InitInstance has little left to do after it).
+        const qint64 painted = app.StartupMs() + UntilViewPainted(watch);
         best = best < 0 ? app.StartupMs() : std::min(best, app.StartupMs());
-        std::printf("start-up to main window shown: %lld ms\n", static_cast<long long>(app.StartupMs()));
+        bestPainted = bestPainted < 0 ? painted : std::min(bestPainted, painted);
+        std::printf("start-up to main window shown: %lld ms, to its first painted frame: %lld ms\n",
+                    static_cast<long long>(app.StartupMs()), static_cast<long long>(painted));
 
         if (run == 0 || run == kRuns - 1) {
             QElapsedTimer clock;
             clock.start();
             CBriskDoc* doc = app.OpenDocument(big.toStdString());
-            QApplication::processEvents(); // the new tab's first paint
+            UntilViewPainted(watch); // the new tab's first paint
             std::printf("open 100 MB file in a tab (%d lines): %lld ms\n",
                         doc ? doc->m_textBuffer.LineCount() : -1, static_cast<long long>(clock.elapsed()));
         }
     }
-    std::printf("best start-up: %lld ms\n", static_cast<long long>(best));
+    std::printf("best start-up: %lld ms to shown, %lld ms to painted\n", static_cast<long long>(best),
+                static_cast<long long>(bestPainted));
     return 0;
 }

@@ -1,19 +1,21 @@
-// Text view timings on a 100 MB, 2.5-million-line C file, each ending in a real paint of
-// the screen (about 50 rows of 120 columns through the Qt canvas onto an image, with the
-// fonts of the real window): the first paint after loading, jumps to the last line before and after
-// the idle pass, typing "/*" on line 1 (which comments out the whole rest of the file), the
-// slices of the idle pass, a line split in the middle and screens while scrolling.
+// Text view timings on a 100 MB, 2.5-million-line C file (bench/SampleSource.h), each
+// ending in a real paint of the screen (about 50 rows of 120 columns through the Qt canvas
+// onto an image, with the fonts of the real window): the first paint after loading, jumps
+// to the last line before and after the idle pass, "/*" typed at the start of the first
+// line (which comments out the whole rest of the file), the slices of the idle pass, a line
+// split in the middle and screens while scrolling.
 //
 // What is excluded: the window system (no X server: the image is not shown), and Qt's own
 // event handling around a paint. The widget gives the view its size and font measures and
 // is shown offscreen, but the event loop never runs, so nothing paints but the calls timed
-// here; the idle pass is driven by hand, as
-// the window's idle timer would, so the jumps "before the pass" see none of it done.
+// here; the idle pass is driven by hand, as the window's idle timer would run it, so the
+// jumps "before the pass" see none of it done.
 //
 // The same source builds against older views without an idle pass; its figures then say so.
 // Run: build/release/bench/view_bench
 
 #include "CBenchCView.h"
+#include "SampleSource.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "editor/CCrystalTextView.h"
 #include "host/CTextViewWidget.h"
@@ -70,37 +72,6 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// About 40 bytes a line. No "*/" anywhere, so that "/*" on line 1 turns every later line
-// into a comment: the largest recolouring an edit can cause.
-std::string MakeSource(int nLines)
-{
-    static const char* const kLines[] = {
-        "#include <stdio.h>",
-        "static int counter_%d = 0x1F; // hex value",
-        "// a line comment with some words in it",
-        "int function_%d(int argument, char *buffer)",
-        "{",
-        "\tif (argument > 10 && buffer[0] != '\\0') {",
-        "\t\tprintf(\"value %%d\\n\", argument * 3.5e2); // note",
-        "\t\treturn argument + counter_of_calls;",
-        "\t}",
-        "\twhile (--argument) { buffer++; total += 2; }",
-        "\treturn 0; // 中文注释, a comment in Chinese",
-        "}",
-        "#define LONG_MACRO(a, b) \\",
-        "\t((a) * (b) + (a) - (b) / 2 + some_other_value)",
-    };
-    std::string text;
-    text.reserve(std::size_t(nLines) * 42);
-    char line[256];
-    for (int i = 0; i < nLines; ++i) {
-        std::snprintf(line, sizeof line, kLines[i % std::size(kLines)], i);
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 // One slice of the idle pass, as the window's idle timer runs it; false when the view has
 // no idle pass or nothing is left.
 template <class View>
@@ -119,11 +90,12 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    constexpr int kLines = 2'500'000;
+    // 100 MB of C, about 2.5 million lines. No "*/" anywhere: "/*" on line 1 turns every
+    // later line into a comment, the largest recolouring an edit can cause.
     const auto path = std::filesystem::temp_directory_path() / "tarn_view_bench.c";
     {
         std::ofstream out(path, std::ios::binary);
-        out << MakeSource(kLines);
+        out << samplesource::Text(std::size_t(100) << 20);
     }
     CCrystalTextBuffer buf;
     auto t0 = Clock::now();
@@ -196,9 +168,10 @@ int main(int argc, char** argv)
     {
         STimer t;
         int l = 0, c = 0;
-        buf.EditInsert(&view, 1, 0, "/*", l, c);
+        buf.EditInsert(&view, 0, 0, "/*", l, c);
         paint();
-        std::printf("\"/*\" typed on line 1, to the repainted screen: %s\n", t.Text().c_str());
+        std::printf("\"/*\" typed at the start of line 1, to the repainted screen: %s\n",
+                    t.Text().c_str());
     }
     const std::string jumpCommented = jump(ID_CARET_TEXT_END);
     const std::uint32_t dwEnd = view.GetLineEndState(buf.LineCount() - 2);

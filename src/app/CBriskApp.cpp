@@ -13,6 +13,7 @@
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "host/CTextViewWidget.h"
+#include "host/FrameTiming.h"
 #include "res/icons/ResIcons.h"
 #include "res/ResourceIds.h"
 #include "res/ResStrings.h"
@@ -133,7 +134,8 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     QGuiApplication::setWindowIcon(AppIcon());
     m_recentFiles.ReadList(GetProfile());
 
-    {
+    // A timed start (see FrameTiming.h) measures the program without its splash.
+    if (!frametiming::Enabled()) {
         // The splash runs before any frame exists; closing it must not end the program.
         const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -192,6 +194,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
 
     m_pMainWnd->show();
     m_startupMs = clock.elapsed();
+    frametiming::Note("shown");
     RestoreJournals();
     return true;
 }
@@ -291,8 +294,10 @@ CBriskDoc* CBriskApp::OpenDocument(const std::string& path)
     auto doc = std::make_unique<CBriskDoc>();
     doc->SetSite(this);
     doc->KeepJournal(m_journals);
+    frametiming::Note("open");
     if (!doc->OnOpenDocument(full))
         return nullptr;
+    frametiming::Note("opened", doc->m_textBuffer.LineCount());
     doc->SetPathName(full);
     CBriskDoc* pDoc = doc.get();
     m_documents.push_back(std::move(doc));

@@ -1,5 +1,7 @@
 #include "app/CBriskApplication.h"
 
+#include "host/FrameTiming.h"
+
 #include <new>
 
 CBriskApplication::CBriskApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -7,6 +9,13 @@ CBriskApplication::CBriskApplication(int& argc, char** argv) : QApplication(argc
 bool CBriskApplication::notify(QObject* pReceiver, QEvent* pEvent)
 {
     try {
+        if (frametiming::Enabled() &&
+            (pEvent->type() == QEvent::UpdateRequest || pEvent->type() == QEvent::Expose)) {
+            // A top-level window paints and flushes its backing store inside these events.
+            const bool bResult = QApplication::notify(pReceiver, pEvent);
+            frametiming::FrameFlushed();
+            return bResult;
+        }
         return QApplication::notify(pReceiver, pEvent);
     } catch (const std::bad_alloc&) {
         if (m_onOutOfMemory && !m_bReporting) {

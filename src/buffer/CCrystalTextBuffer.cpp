@@ -15,12 +15,28 @@ std::int32_t BlockSizeFor(std::int64_t nChars)
     return std::int32_t((nChars / 16 + 1) * 16);
 }
 
+// A line's own block keeps its size in front of the bytes, where the record has no room.
+constexpr std::size_t kBlockHeader = sizeof(std::int32_t);
+
 char* AllocBlock(std::int32_t nSize)
 {
-    auto* p = static_cast<char*>(std::malloc(std::size_t(nSize)));
+    auto* p = static_cast<char*>(std::malloc(kBlockHeader + std::size_t(nSize)));
     if (!p)
         throw std::bad_alloc();
-    return p;
+    std::memcpy(p, &nSize, kBlockHeader);
+    return p + kBlockHeader;
+}
+
+void FreeBlock(char* pText)
+{
+    std::free(pText - kBlockHeader);
+}
+
+std::int32_t BlockSize(const char* pText)
+{
+    std::int32_t nSize;
+    std::memcpy(&nSize, pText - kBlockHeader, kBlockHeader);
+    return nSize;
 }
 
 } // namespace
@@ -61,11 +77,15 @@ void CCrystalTextBuffer::MarkModified(bool bModified)
 
 // ---- line blocks --------------------------------------------------------------------------
 
+int CCrystalTextBuffer::Allocated(const SLineInfo& line) const
+{
+    return line.pText && !InLoadedBlock(line) ? BlockSize(line.pText) : 0;
+}
+
 SLineInfo CCrystalTextBuffer::MakeLine(const char* pText, int nLength)
 {
     SLineInfo line;
-    line.nAllocated = BlockSizeFor(nLength);
-    line.pText = AllocBlock(line.nAllocated);
+    line.pText = AllocBlock(BlockSizeFor(nLength));
     if (nLength > 0)
         std::memcpy(line.pText, pText, std::size_t(nLength));
     line.nChars = nLength;
@@ -77,16 +97,15 @@ void CCrystalTextBuffer::ExtendLine(SLineInfo& line, const char* pText, int nLen
     if (nLength <= 0)
         return;
     const std::int64_t nNeeded = std::int64_t(line.nChars) + nLength;
-    if (line.nAllocated == 0 || nNeeded > line.nAllocated) {
-        const std::int32_t nSize = BlockSizeFor(nNeeded);
-        char* pBlock = AllocBlock(nSize);
+    const int nAllocated = Allocated(line);
+    if (nAllocated == 0 || nNeeded > nAllocated) {
+        char* pBlock = AllocBlock(BlockSizeFor(nNeeded));
         if (line.nChars > 0)
             std::memcpy(pBlock, line.pText, std::size_t(line.nChars));
         std::memcpy(pBlock + line.nChars, pText, std::size_t(nLength));
-        if (line.nAllocated > 0)
-            std::free(line.pText);
+        if (nAllocated > 0)
+            FreeBlock(line.pText);
         line.pText = pBlock;
-        line.nAllocated = nSize;
     } else {
         std::memcpy(line.pText + line.nChars, pText, std::size_t(nLength));
     }
@@ -97,14 +116,13 @@ void CCrystalTextBuffer::SetLineBytes(SLineInfo& line, std::string_view bytes)
 {
     const int n = int(bytes.size());
     // A loaded line owns its bytes too, so it may be rewritten in place when not longer.
-    const bool bFits = line.nAllocated > 0 ? n <= line.nAllocated : n <= line.nChars;
+    const int nAllocated = Allocated(line);
+    const bool bFits = nAllocated > 0 ? n <= nAllocated : n <= line.nChars;
     if (!bFits) {
-        const std::int32_t nSize = BlockSizeFor(n);
-        char* pBlock = AllocBlock(nSize);
-        if (line.nAllocated > 0)
-            std::free(line.pText);
+        char* pBlock = AllocBlock(BlockSizeFor(n));
+        if (nAllocated > 0)
+            FreeBlock(line.pText);
         line.pText = pBlock;
-        line.nAllocated = nSize;
     }
     if (n > 0)
         std::memcpy(line.pText, bytes.data(), std::size_t(n));
@@ -113,18 +131,17 @@ void CCrystalTextBuffer::SetLineBytes(SLineInfo& line, std::string_view bytes)
 
 void CCrystalTextBuffer::FreeLine(SLineInfo& line)
 {
-    if (line.nAllocated > 0)
-        std::free(line.pText);
+    if (Allocated(line) > 0)
+        FreeBlock(line.pText);
     line.pText = nullptr;
-    line.nAllocated = 0;
     line.nChars = 0;
 }
 
 void CCrystalTextBuffer::FreeAllLines()
 {
-    m_lineTable.ForRange(0, m_lineTable.Size(), [](SLineInfo& line) {
-        if (line.nAllocated > 0)
-            std::free(line.pText);
+    m_lineTable.ForRange(0, m_lineTable.Size(), [this](SLineInfo& line) {
+        if (Allocated(line) > 0)
+            FreeBlock(line.pText);
     });
     m_lineTable.Clear();
     m_loaded = CMappedMemory();
@@ -196,18 +213,17 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
         if (n > 0) {
             const std::int64_t nNeeded = std::int64_t(line.nChars) + n;
             const int nTail = line.nChars - nPos;
-            if (line.nAllocated == 0 || nNeeded > line.nAllocated) {
-                const std::int32_t nSize = BlockSizeFor(nNeeded);
-                char* pBlock = AllocBlock(nSize);
+            const int nAllocated = Allocated(line);
+            if (nAllocated == 0 || nNeeded > nAllocated) {
+                char* pBlock = AllocBlock(BlockSizeFor(nNeeded));
                 if (nPos > 0)
                     std::memcpy(pBlock, line.pText, std::size_t(nPos));
                 std::memcpy(pBlock + nPos, p, std::size_t(n));
                 if (nTail > 0)
                     std::memcpy(pBlock + nPos + n, line.pText + nPos, std::size_t(nTail));
-                if (line.nAllocated > 0)
-                    std::free(line.pText);
+                if (nAllocated > 0)
+                    FreeBlock(line.pText);
                 line.pText = pBlock;
-                line.nAllocated = nSize;
             } else {
                 if (nTail > 0)
                     std::memmove(line.pText + nPos + n, line.pText + nPos, std::size_t(nTail));
@@ -404,7 +420,8 @@ void CCrystalTextBuffer::AdoptLines(std::string_view text, const std::vector<std
 {
     DiscardAll();
     if (!text.empty()) {
-        m_loaded = CMappedMemory(text.size());
+        // A spare byte: an empty last line still points into the block.
+        m_loaded = CMappedMemory(text.size() + 1);
         std::memcpy(m_loaded.Data(), text.data(), text.size());
     }
     // Lines read straight from the block, as loaded lines do, until they have to grow.

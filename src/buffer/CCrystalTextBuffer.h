@@ -56,7 +56,19 @@ public:
         return {li.pText, std::size_t(li.nChars)};
     }
     std::uint32_t FlagsOfLine(int nLine) const { return m_lineTable[nLine].dwLineFlags; }
-    const SLineInfo& LineInfo(int nLine) const { return m_lineTable[nLine]; }
+    // A line's record with the size of its own block: 0 while it still reads its bytes
+    // from the loaded file's block.
+    struct SLineState {
+        const char* pText;
+        int nChars;
+        int nAllocated;
+        std::uint32_t dwLineFlags;
+    };
+    SLineState LineInfo(int nLine) const
+    {
+        const SLineInfo& li = m_lineTable[nLine];
+        return {li.pText, li.nChars, Allocated(li), li.dwLineFlags};
+    }
     // Calls fn(const SLineInfo&) for the lines nFirst .. nLast - 1 in order: a walk over the
     // whole text without a lookup per line.
     template <class Fn>
@@ -198,6 +210,15 @@ private:
     void UndoReplaced(const SUndoRecord& record);
     void RedoReplaced(const SUndoRecord& record);
     SLineInfo MakeLine(const char* pText, int nLength);
+    // Whether the line's bytes lie in the loaded file's block rather than a block of its own.
+    bool InLoadedBlock(const SLineInfo& line) const
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(line.pText);
+        const auto nBlock = reinterpret_cast<std::uintptr_t>(m_loaded.Data());
+        return a - nBlock < m_loaded.Size();
+    }
+    // The size of the line's own block, 0 when it has none.
+    int Allocated(const SLineInfo& line) const;
     void FreeLine(SLineInfo& line);
     void FreeAllLines();
     void RecordEdit(bool bInserted, CPoint ptBegin, CPoint ptEnd, std::string text,

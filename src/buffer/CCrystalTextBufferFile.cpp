@@ -3,16 +3,21 @@
 #include "buffer/CTextEncoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -22,8 +27,8 @@ namespace {
 
 // The line-ending style is decided by the first LF in the first block of this size.
 constexpr std::size_t kDetectBlock = 32768;
-
-char g_noBytes[1] = {0};
+// A load reads this much at a time and finds its lines while the piece is in the cache.
+constexpr std::size_t kReadPiece = std::size_t(256) << 10;
 
 class CFileDescriptor {
 public:
@@ -65,41 +70,143 @@ int DetectLineEnding(const char* p, std::size_t n)
     return EOL_MAC;
 }
 
-// Calls emit(start, length) for every line of p[0..n) split by the separator of the mode.
+// Calls fn(i) for the offset i of every byte equal to ch in p[0..n), in order, until fn
+// says false. Lines are short (40 bytes in C), so a memchr call for each costs more than
+// comparing 64 bytes at a time and walking the bits.
+template <class Fn>
+bool ForEachByte(const char* p, std::size_t n, char ch, Fn&& fn)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(ch);
+    const auto bitsAt = [&](std::size_t k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        return std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle))));
+    };
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t bits = bitsAt(i) | bitsAt(i + 16) << 16 | bitsAt(i + 32) << 32 | bitsAt(i + 48) << 48;
+        for (; bits; bits &= bits - 1)
+            if (!fn(i + std::size_t(std::countr_zero(bits))))
+                return false;
+    }
+#endif
+    while (i < n) {
+        const auto* q = static_cast<const char*>(std::memchr(p + i, ch, n - i));
+        if (!q)
+            break;
+        if (!fn(std::size_t(q - p)))
+            return false;
+        i = std::size_t(q - p) + 1;
+    }
+    return true;
+}
+
+// Splits bytes into lines by the separator of a line-ending mode as they arrive: Feed each
+// time more bytes follow the ones it has seen, Finish once at the end for the last line.
 // A two-byte separator is matched the way a byte-by-byte matcher that restarts after a
 // mismatch matches it: in a run of k copies of the separator's first byte, the copies are
 // alternately taken as a separator start and rejected, so the second byte that follows ends
-// a line only when k is odd (CR CR LF stays inside a DOS line, CR CR CR LF ends one).
-template <class Emit>
-bool SplitLines(const char* p, std::size_t n, int nMode, Emit&& emit)
-{
-    const char* const pEnd = p + n;
-    const char* pLine = p;
-    const char* s = p;
-    const char chSecond = nMode == EOL_UNIX ? '\r' : '\n';
-    const char chFirst = nMode == EOL_UNIX ? '\n' : '\r';
-    while (s < pEnd) {
-        const char* q = static_cast<const char*>(std::memchr(s, chSecond, std::size_t(pEnd - s)));
-        if (!q)
-            break;
-        s = q + 1;
-        if (nMode == EOL_MAC) {
-            if (!emit(pLine, q - pLine))
-                return false;
-            pLine = s;
-            continue;
-        }
-        const char* r = q;
-        while (r > pLine && r[-1] == chFirst)
-            --r;
-        if ((q - r) % 2 == 1) {
+// a line only when k is odd (CR CR LF stays inside a DOS line, CR CR CR LF ends one). That
+// looks only backwards, so where the bytes are cut makes no difference.
+class CLineSplitter {
+public:
+    CLineSplitter(const char* pBase, int nMode)
+        : m_pLine(pBase), m_pScan(pBase),
+          m_chFirst(nMode == EOL_UNIX ? '\n' : '\r'), m_chSecond(nMode == EOL_UNIX ? '\r' : '\n'),
+          m_bPair(nMode != EOL_MAC)
+    {
+    }
+
+    // Calls emit(start, length) for each line ended before pEnd; false as soon as emit is.
+    template <class Emit>
+    bool Feed(const char* pEnd, Emit&& emit)
+    {
+        if (!m_bPair)
+            return FeedSingle(pEnd, emit);
+        // Locals, which the compiler can keep in registers while records are written.
+        const char* const pFrom = m_pScan;
+        const char* pLine = m_pLine;
+        const char chFirst = m_chFirst;
+        const bool bOk = ForEachByte(pFrom, std::size_t(pEnd - pFrom), m_chSecond, [&](std::size_t i) {
+            const char* const q = pFrom + i;
+            const char* r = q;
+            while (r > pLine && r[-1] == chFirst)
+                --r;
+            if ((q - r) % 2 == 0)
+                return true;
             if (!emit(pLine, q - 1 - pLine))
                 return false;
-            pLine = s;
-        }
+            pLine = q + 1;
+            return true;
+        });
+        m_pLine = pLine;
+        m_pScan = pEnd;
+        return bOk;
     }
-    return emit(pLine, pEnd - pLine);
-}
+
+    template <class Emit>
+    bool Finish(const char* pEnd, Emit&& emit)
+    {
+        return Feed(pEnd, emit) && emit(m_pLine, pEnd - m_pLine);
+    }
+
+private:
+    template <class Emit>
+    bool FeedSingle(const char* pEnd, Emit&& emit)
+    {
+        const char* const pFrom = m_pScan;
+        const char* pLine = m_pLine;
+        const bool bOk = ForEachByte(pFrom, std::size_t(pEnd - pFrom), m_chSecond, [&](std::size_t i) {
+            const char* const q = pFrom + i;
+            if (!emit(pLine, q - pLine))
+                return false;
+            pLine = q + 1;
+            return true;
+        });
+        m_pLine = pLine;
+        m_pScan = pEnd;
+        return bOk;
+    }
+
+    const char* m_pLine; // where the line being read starts
+    const char* m_pScan; // the bytes before it have been seen
+    char m_chFirst;
+    char m_chSecond;
+    bool m_bPair;
+};
+
+// Whether bytes are well-formed UTF-8, checked as they arrive, each time up to the last
+// ASCII byte: no sequence spans one, so the pieces are valid exactly when the whole is.
+class CUtf8Check {
+public:
+    void Feed(const char* p, std::size_t nEnd)
+    {
+        std::size_t k = nEnd;
+        while (k > m_nSeen && static_cast<unsigned char>(p[k - 1]) >= 0x80)
+            --k;
+        m_nSeen = nEnd;
+        if (k > m_nValid)
+            Check(p, k);
+    }
+
+    bool Finish(const char* p, std::size_t nEnd)
+    {
+        if (nEnd > m_nValid)
+            Check(p, nEnd);
+        return !m_bBad;
+    }
+
+private:
+    void Check(const char* p, std::size_t nEnd)
+    {
+        m_bBad = m_bBad || !IsValidUtf8(p + m_nValid, nEnd - m_nValid);
+        m_nValid = nEnd;
+    }
+
+    std::size_t m_nSeen = 0;  // bytes fed so far
+    std::size_t m_nValid = 0; // bytes checked so far
+    bool m_bBad = false;
+};
 
 // Gathers the pieces of a file being written and hands them to writev in large batches.
 // Pieces that continue the previous one in memory extend it, so lines still lying in the
@@ -356,76 +463,125 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
         std::size_t nCap = std::size_t(st.st_size) + 1;
         if (nCap < 65536 && st.st_size == 0)
             nCap = 65536;
-        CMappedMemory bytes(nCap);
+        // Room before the bytes lets them be decoded in place should they be GB18030; a
+        // file in UTF-8 never touches its pages. Without it (no memory to spare, a file
+        // that grew while read), the text is decoded into a block of its own. The room is
+        // whole huge pages, so that the bytes read start on one.
+        std::size_t nHead = CMappedMemory::RoundToHugePages(CGb18030Codec::InPlaceHead(nCap));
+        CMappedMemory bytes;
+        try {
+            bytes = CMappedMemory(nHead + nCap);
+        } catch (const std::bad_alloc&) {
+            nHead = 0;
+            bytes = CMappedMemory(nCap);
+        }
+        bytes.FillNow(nHead, nCap);
+        char* pRead = bytes.Data() + nHead;
+        // The lines are built aside, so that a load that fails leaves the text as it was.
+        // They are found, and the bytes checked as UTF-8, a piece at a time right after the
+        // piece is read, while it is still in the cache: one pass over the memory, not three.
+        CLineTable lines;
+        bool bTooLong = false;
+        const auto addLine = [&lines](const char* pText, std::ptrdiff_t n) {
+            if (n > INT_MAX)
+                return false;
+            SLineInfo line;
+            line.pText = const_cast<char*>(pText);
+            line.nChars = std::int32_t(n);
+            lines.Append(line);
+            return true;
+        };
+        int nMode = -1; // known once the block that decides it is in
+        std::optional<CLineSplitter> splitter;
+        const bool bCheckUtf8 = nRequested == ENC_DETECT || nRequested == ENC_UTF8 || nRequested == ENC_UTF8_BOM;
+        CUtf8Check utf8;
         std::size_t nLen = 0;
         for (;;) {
             if (nLen == nCap) {
+                // The file grew while being read. The lines found so far point into the old
+                // block: they are found again in the new one.
                 CMappedMemory bigger(nCap * 2);
-                std::memcpy(bigger.Data(), bytes.Data(), nLen);
+                std::memcpy(bigger.Data(), pRead, nLen);
                 bytes = std::move(bigger);
+                pRead = bytes.Data();
+                nHead = 0;
                 nCap *= 2;
+                lines.Clear();
+                if (splitter)
+                    splitter.emplace(pRead, nMode);
             }
-            const ssize_t r = ::read(file.Get(), bytes.Data() + nLen, std::min(nCap - nLen, std::size_t(1) << 30));
+            const ssize_t r = ::read(file.Get(), pRead + nLen, std::min(nCap - nLen, kReadPiece));
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
                 const int nErrno = errno;
                 if (nLen > 0)
-                    m_nLineEnding = DetectLineEnding(bytes.Data(), nLen);
+                    m_nLineEnding = DetectLineEnding(pRead, nLen);
                 return fail(EFileFailure::System, nErrno);
             }
             if (r == 0)
                 break;
             nLen += std::size_t(r);
+            if (!splitter && nLen >= kDetectBlock) {
+                nMode = DetectLineEnding(pRead, nLen);
+                splitter.emplace(pRead, nMode);
+            }
+            if (splitter && !bTooLong)
+                bTooLong = !splitter->Feed(pRead + nLen, addLine);
+            if (bCheckUtf8)
+                utf8.Feed(pRead, nLen);
         }
         file.Close();
-
-        const int nMode = DetectLineEnding(bytes.Data(), nLen);
+        if (!splitter) {
+            nMode = DetectLineEnding(pRead, nLen);
+            splitter.emplace(pRead, nMode);
+        }
         m_nLineEnding = nMode;
+        // Empty lines too point into the block (there is always a byte past the text): the
+        // buffer tells loaded lines by their address.
+        bTooLong = bTooLong || !splitter->Finish(pRead + nLen, addLine);
+
         // What the bytes are valid as decides the encoding, never a guess from a sample.
         // CR and LF are the same bytes in every encoding here and never part of a longer
         // sequence, so the converted text splits into the same lines as the file.
-        const char* pText = bytes.Data();
-        const bool bBom = nLen >= kUtf8Bom.size() && std::memcmp(pText, kUtf8Bom.data(), kUtf8Bom.size()) == 0;
+        const bool bBom = nLen >= kUtf8Bom.size() && std::memcmp(pRead, kUtf8Bom.data(), kUtf8Bom.size()) == 0;
         int nEncoding = nRequested;
-        if (nEncoding == ENC_DETECT || nEncoding == ENC_UTF8 || nEncoding == ENC_UTF8_BOM) {
-            const std::size_t nSkip = bBom ? kUtf8Bom.size() : 0;
-            if (IsValidUtf8(pText + nSkip, nLen - nSkip)) {
-                nEncoding = bBom ? ENC_UTF8_BOM : ENC_UTF8;
-                pText += nSkip;
-                nLen -= nSkip;
-            } else {
-                nEncoding = nEncoding == ENC_DETECT ? ENC_GB18030 : ENC_BYTES;
-            }
-        }
+        if (bCheckUtf8)
+            nEncoding = utf8.Finish(pRead, nLen) ? (bBom ? ENC_UTF8_BOM : ENC_UTF8)
+                      : nEncoding == ENC_DETECT   ? ENC_GB18030
+                                                  : ENC_BYTES;
         if (nEncoding == ENC_GB18030) {
+            lines.Clear();
             CGb18030Codec codec;
-            CMappedMemory decoded(CGb18030Codec::DecodedCapacity(nLen));
+            const std::size_t nNeed = CGb18030Codec::InPlaceHead(nLen);
+            CMappedMemory decoded(nHead >= nNeed ? 0 : CGb18030Codec::DecodedCapacity(nLen));
+            char* const pOut = nHead >= nNeed ? pRead - nNeed : decoded.Data();
             std::size_t nDecoded = 0;
-            if (codec.Decode(pText, nLen, decoded.Data(), nDecoded)) {
-                bytes = std::move(decoded);
-                pText = bytes.Data();
+            // A failed decode leaves the bytes as they were read.
+            const char* pText = pRead;
+            if (codec.Decode(pRead, nLen, pOut, nDecoded)) {
+                if (decoded.Data())
+                    bytes = std::move(decoded);
+                else // the rest of the bytes decoded in place is dead
+                    bytes.ReleaseFrom(std::size_t(pOut - bytes.Data()) + nDecoded + 1);
+                pText = pOut;
                 nLen = nDecoded;
             } else {
                 nEncoding = ENC_BYTES;
             }
+            bTooLong = !CLineSplitter(pText, nMode).Finish(pText + nLen, addLine);
         }
         if (nEncoding == ENC_BYTES && nRequested != ENC_DETECT && nRequested != ENC_BYTES)
             return fail(EFileFailure::NotInEncoding);
-        // The lines are built aside, so that a load that fails leaves the text as it was.
-        CLineTable lines;
-        char* const pBase = nLen ? const_cast<char*>(pText) : g_noBytes;
-        const bool bOk = SplitLines(pBase, nLen, nMode, [&lines](const char* pText, std::ptrdiff_t n) {
-            if (n > INT_MAX)
-                return false;
-            SLineInfo line;
-            line.pText = n ? const_cast<char*>(pText) : g_noBytes;
-            line.nChars = std::int32_t(n);
-            lines.Append(line);
-            return true;
-        });
-        if (!bOk)
+        if (bTooLong)
             return fail(EFileFailure::LineTooLong);
+        if (nEncoding == ENC_UTF8_BOM) {
+            // The mark is kept out of the text: no separator byte is part of it, so it lies
+            // in the first line.
+            SLineInfo& first = lines[0];
+            first.pText += kUtf8Bom.size();
+            first.nChars -= std::int32_t(kUtf8Bom.size());
+        }
         DiscardAll();
         m_lineTable.Swap(lines);
         m_loaded = std::move(bytes);
@@ -566,7 +722,7 @@ bool CCrystalTextBuffer::WriteText(int fd)
         if (!bOk)
             return;
         const std::size_t n = std::size_t(line.nChars);
-        bOk = writer.TryExtend(line.pText, n) || writer.Add(line.pText, n, line.nAllocated == 0);
+        bOk = writer.TryExtend(line.pText, n) || writer.Add(line.pText, n, InLoadedBlock(line));
         if (nLine++ == nLast || !bOk)
             return;
         const char* q = writer.End();

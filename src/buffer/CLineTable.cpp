@@ -35,7 +35,9 @@ SLineInfo* CLineTable::NewBlock()
         const std::size_t nSlab = m_slabs.empty()
             ? std::size_t(kBlockBytes)
             : std::min(kMaxSlab, m_slabs.back().Size() * 2);
+        // Blocks are taken from a slab in order, so all of it is about to be written.
         m_slabs.emplace_back(nSlab);
+        m_slabs.back().FillNow(0, nSlab);
         m_pSlabNext = m_slabs.back().Data();
         m_pSlabEnd = m_pSlabNext + nSlab;
     }
@@ -75,14 +77,10 @@ void CLineTable::RecountFrom(int nBlock)
     m_nHint = 0;
 }
 
-void CLineTable::Append(const SLineInfo& line)
+void CLineTable::AppendBlock()
 {
-    if (m_blocks.empty() || m_counts.back() == kBlockCap) {
-        InsertBlock(int(m_blocks.size()), NewBlock(), 0);
-        m_starts.back() = m_nSize;
-    }
-    m_blocks.back()[m_counts.back()++] = line;
-    ++m_nSize;
+    InsertBlock(int(m_blocks.size()), NewBlock(), 0);
+    m_starts.back() = m_nSize;
 }
 
 void CLineTable::Insert(int nIndex, const SLineInfo* pLines, int n)

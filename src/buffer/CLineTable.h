@@ -35,7 +35,14 @@ public:
         return m_blocks[b][nIndex - m_starts[b]];
     }
 
-    void Append(const SLineInfo& line);
+    // Inline: a load appends millions of records in a row.
+    void Append(const SLineInfo& line)
+    {
+        if (m_blocks.empty() || m_counts.back() == kBlockCap)
+            AppendBlock();
+        m_blocks.back()[m_counts.back()++] = line;
+        ++m_nSize;
+    }
     // Inserts n records before nIndex (nIndex == Size() appends).
     void Insert(int nIndex, const SLineInfo* pLines, int n);
     void Erase(int nIndex, int n);
@@ -109,6 +116,7 @@ public:
 private:
     int Locate(int nIndex) const;
     SLineInfo* NewBlock();
+    void AppendBlock();
     void FreeBlock(SLineInfo* pBlock);
     void InsertBlock(int nAt, SLineInfo* pBlock, int nCount);
     void RemoveBlock(int nAt);

@@ -1,5 +1,6 @@
 #include "buffer/CMappedMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -7,10 +8,14 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
 }
 
 CMappedMemory::CMappedMemory(std::size_t nBytes)
@@ -43,6 +48,28 @@ CMappedMemory::CMappedMemory(std::size_t nBytes)
     m_nSize = nBytes;
 }
 
+void CMappedMemory::FillNow(std::size_t nOffset, std::size_t nBytes)
+{
+#if defined(__linux__) && !defined(TARN_HEAP_BLOCKS)
+    if (nOffset >= m_nSize)
+        return;
+    nBytes = std::min(nBytes, m_nSize - nOffset);
+    const auto nPage = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto nFrom = (reinterpret_cast<std::uintptr_t>(m_pData) + nOffset) & ~(nPage - 1);
+    const auto nEnd = reinterpret_cast<std::uintptr_t>(m_pData) + nOffset + nBytes;
+    // A kernel without it (before 5.14) says so, and the pages come on first touch.
+    (void)madvise(reinterpret_cast<void*>(nFrom), nEnd - nFrom, MADV_POPULATE_WRITE);
+#else
+    (void)nOffset;
+    (void)nBytes;
+#endif
+}
+
+std::size_t CMappedMemory::RoundToHugePages(std::size_t n)
+{
+    return n >= kHugePage ? (n + kHugePage - 1) & ~(kHugePage - 1) : n;
+}
+
 CMappedMemory::~CMappedMemory()
 {
     Release();
@@ -66,6 +93,19 @@ CMappedMemory& CMappedMemory::operator=(CMappedMemory&& other) noexcept
         m_nMapped = std::exchange(other.m_nMapped, 0);
     }
     return *this;
+}
+
+void CMappedMemory::ReleaseFrom(std::size_t nOffset)
+{
+#if defined(__linux__) && !defined(TARN_HEAP_BLOCKS)
+    const auto nPage = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto nFrom = (reinterpret_cast<std::uintptr_t>(m_pData) + nOffset + nPage - 1) & ~std::uintptr_t(nPage - 1);
+    const auto nEnd = reinterpret_cast<std::uintptr_t>(m_pData) + m_nSize;
+    if (nOffset < m_nSize && nFrom < nEnd)
+        madvise(reinterpret_cast<void*>(nFrom), (nEnd - nFrom) & ~std::uintptr_t(nPage - 1), MADV_DONTNEED);
+#else
+    (void)nOffset;
+#endif
 }
 
 void CMappedMemory::Release()

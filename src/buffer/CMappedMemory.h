@@ -20,6 +20,19 @@ public:
     char* Data() const { return m_pData; }
     std::size_t Size() const { return m_nSize; }
 
+    // Backs the pages of [nOffset, nOffset + nBytes) at once, for a caller about to write
+    // them all. One call that does it costs a fraction of the same faults taken one by one,
+    // and far less than taking them inside a read().
+    void FillNow(std::size_t nOffset, std::size_t nBytes);
+
+    // n rounded up to whole huge pages when it is big enough for them: an offset that keeps
+    // what follows it on huge pages.
+    static std::size_t RoundToHugePages(std::size_t n);
+
+    // Gives the pages wholly past nOffset back to the system: what was there is gone, and
+    // reads as zero.
+    void ReleaseFrom(std::size_t nOffset);
+
 private:
     void Release();
 

@@ -38,8 +38,13 @@ public:
     // False when the bytes are not valid GB18030, or hold a sequence that encoding its
     // character again would not give back (a four-byte form of a character that has a
     // two-byte code): such a file could not be saved byte for byte.
+    // Decoding in place: out may lie in the same block as p, at least InPlaceHead(n) bytes
+    // before it. Should that fail, p[0..n) is left as it was.
     bool Decode(const char* p, std::size_t n, char* out, std::size_t& nOut);
-    static std::size_t DecodedCapacity(std::size_t n) { return n + n / 2 + 4; }
+    // Twice the bytes: a few two-byte codes stand for characters beyond the Basic
+    // Multilingual Plane, four bytes in UTF-8.
+    static std::size_t DecodedCapacity(std::size_t n) { return 2 * n + 4; }
+    static std::size_t InPlaceHead(std::size_t n) { return DecodedCapacity(n) - n; }
 
     // Encodes the UTF-8 p[0..n) into out, which has room for EncodedCapacity(n) bytes, and
     // sets nOut. False when a byte is not valid UTF-8 or a character has no GB18030 code;

@@ -3,15 +3,16 @@
 #include <cstdint>
 
 // One line of a text buffer. The bytes at pText belong to the buffer and carry no terminator.
-// nAllocated is the size of the line's own heap block; 0 means the line still reads its bytes
-// straight from the block the file was loaded into, and gets a block of its own the first
-// time it has to grow.
+// They either still lie in the block the file was loaded into, or in a heap block of the
+// line's own, taken the first time the line had to grow, whose size sits in front of the
+// bytes. The buffer tells the two apart by the address, so a record is 16 bytes: at 25
+// million lines every byte of it is 25 MB.
 struct SLineInfo {
     char* pText = nullptr;
     std::int32_t nChars = 0;
-    std::int32_t nAllocated = 0;
     std::uint32_t dwLineFlags = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(SLineInfo) == 16);
 
 // Line flag bits. Numbered bookmarks sit on at most one line each; marks on any number.
 constexpr std::uint32_t LINE_BOOKMARK(int n)

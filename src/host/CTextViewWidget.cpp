@@ -3,6 +3,7 @@
 #include "editor/CCrystalTextView.h"
 #include "host/CQtDropData.h"
 #include "host/CViewCursors.h"
+#include "host/FrameTiming.h"
 #include "host/QtKeyMap.h"
 #include "platform/qt/CQtCanvas.h"
 #include "platform/CDropTarget.h"
@@ -879,6 +880,8 @@ void CTextViewWidget::paintEvent(QPaintEvent* e)
     CQtCanvas canvas(painter, m_fonts, m_icons);
     m_pView->OnDraw(canvas, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
     PaintCaret(painter);
+    if (frametiming::Enabled())
+        frametiming::ViewPainted(m_pView->FirstLine(), m_pView->LineTotal());
 }
 
 QVariant CTextViewWidget::SurroundingQuery(Qt::InputMethodQuery query) const

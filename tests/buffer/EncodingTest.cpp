@@ -2,6 +2,10 @@
 
 #include "buffer/CTextEncoding.h"
 
+#include <random>
+
+#include <iconv.h>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -18,6 +22,14 @@ std::string Join(const Strings& lines, const std::string& sep)
     for (std::size_t i = 0; i < lines.size(); ++i)
         s += lines[i] + (i + 1 < lines.size() ? sep : "");
     return s;
+}
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
 }
 
 struct SDetectCase {
@@ -41,6 +53,13 @@ TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
         {"valid in both", "\xC3\xA9", ENC_UTF8, {"é"}},
         {"invalid in both", "ok \xFF\xFE\x80 ok", ENC_BYTES, {"ok \xFF\xFE\x80 ok"}},
         {"gb18030 cut short", "\xD6\xD0\xCE", ENC_BYTES, {"\xD6\xD0\xCE"}},
+        // Decoded in place, the text overwrites the start of the bytes before the bad one
+        // at the end is found.
+        {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_BYTES, {}},
+        {"two codes, then a cut one", "\xD6\xD6\xD6\xD6\xD7", ENC_BYTES, {"\xD6\xD6\xD6\xD6\xD7"}},
+        // Two-byte codes of characters beyond the Basic Multilingual Plane: twice as long
+        // in UTF-8.
+        {"two bytes to four", Repeat("\xFE\x51\xFE\x76\xFE\x91", 40), ENC_GB18030, {Repeat("\xF0\xA0\x82\x87\xF0\xA2\xA6\x8F\xF0\xA4\x87\xBE", 40)}},
         {"gb18030 with a zero byte", std::string("\xD6\xD0\0a", 4), ENC_GB18030, {std::string("中\0a", 5)}},
         {"a BOM before bytes that are not UTF-8", "\xEF\xBB\xBF\xFF", ENC_BYTES, {}},
         // A four-byte form of a character whose code is two bytes (FE 51 in this
@@ -257,6 +276,62 @@ TEST(BufferEncoding, EveryTwoByteCodeDecodesExactlyOrNotAtAll)
         }
     }
     EXPECT_GT(nDecoded, 21000); // GBK alone has 21886 codes
+}
+
+// Many different four-byte codes and characters beyond the Basic Multilingual Plane, more
+// than the codec keeps answers for at a time, among two-byte codes and ASCII in random
+// order: the text decodes, also in place, as the converter decodes it whole, and encodes
+// back to its bytes.
+TEST(BufferEncoding, MixedTextDecodesAsTheConverterDoesAndEncodesBack)
+{
+    CGb18030Codec codec;
+    std::mt19937 rng(7);
+    const auto byte = [&rng](int nFirst, int nCount) { return char(nFirst + int(rng() % unsigned(nCount))); };
+    std::vector<std::string> pieces = {"a", "\r\n", "int x;"};
+    while (pieces.size() < 3000) {
+        std::string gb;
+        switch (pieces.size() % 3) {
+        case 0: gb = {byte(0x81, 126), byte(0x40, 191)}; break;
+        case 1: gb = {byte(0x81, 4), byte(0x30, 10), byte(0x81, 126), byte(0x30, 10)}; break; // in the BMP
+        default: gb = {byte(0x90, 84), byte(0x30, 10), byte(0x81, 126), byte(0x30, 10)}; break;
+        }
+        char utf8[16];
+        std::size_t nUtf8 = 0;
+        if (codec.Decode(gb.data(), gb.size(), utf8, nUtf8))
+            pieces.push_back(gb);
+    }
+    std::string gb;
+    for (int i = 0; i < 20000; ++i)
+        gb += pieces[rng() % pieces.size()];
+
+    std::string expected(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
+    iconv_t cd = ::iconv_open("UTF-8", "GB18030");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char* pIn = gb.data();
+    char* pOut = expected.data();
+    std::size_t nInLeft = gb.size(), nOutLeft = expected.size();
+    ASSERT_NE(::iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft), std::size_t(-1));
+    ::iconv_close(cd);
+    expected.resize(expected.size() - nOutLeft);
+
+    std::string utf8(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
+    std::size_t nUtf8 = 0;
+    ASSERT_TRUE(codec.Decode(gb.data(), gb.size(), utf8.data(), nUtf8));
+    utf8.resize(nUtf8);
+    EXPECT_TRUE(utf8 == expected);
+
+    std::string block(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
+    const std::size_t nHead = CGb18030Codec::InPlaceHead(gb.size());
+    block.replace(nHead, gb.size(), gb);
+    CGb18030Codec fresh;
+    ASSERT_TRUE(fresh.Decode(block.data() + nHead, gb.size(), block.data(), nUtf8));
+    EXPECT_TRUE(block.substr(0, nUtf8) == expected);
+
+    std::string back(CGb18030Codec::EncodedCapacity(utf8.size()), '\0');
+    std::size_t nBack = 0, nBad = 0;
+    ASSERT_TRUE(codec.Encode(utf8.data(), utf8.size(), back.data(), nBack, nBad));
+    back.resize(nBack);
+    EXPECT_TRUE(back == gb);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <csignal>
 #include <functional>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,75 @@ TEST(BufferFile, DetectsTheLineEndingAndSplitsOnlyOnIt)
         const std::string out = dir.Path("out.txt");
         ASSERT_TRUE(buffer.SaveTextFile(out));
         EXPECT_TRUE(ReadBytes(out) == c.bytes);
+    }
+}
+
+// The lines as a matcher that walks byte by byte and restarts after a mismatch finds them:
+// after a separator's first byte that is not followed by its second, matching goes on past
+// both.
+Strings SplitByteByByte(const std::string& bytes, int nMode)
+{
+    const char chFirst = nMode == EOL_UNIX ? '\n' : '\r';
+    const char chSecond = nMode == EOL_UNIX ? '\r' : '\n';
+    Strings lines;
+    std::size_t nStart = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (nMode == EOL_MAC ? bytes[i] == '\n' : bytes[i] == chFirst && i + 1 < bytes.size() && bytes[i + 1] == chSecond) {
+            lines.push_back(bytes.substr(nStart, i - nStart));
+            i += nMode == EOL_MAC ? 1 : 2;
+            nStart = i;
+        } else {
+            i += nMode != EOL_MAC && bytes[i] == chFirst ? 2 : 1;
+        }
+    }
+    lines.push_back(bytes.substr(std::min(nStart, bytes.size())));
+    return lines;
+}
+
+// Files far larger than any piece the load reads at a time, of short lines full of runs of
+// CR and LF and of multi-byte characters, so that every kind of sequence is cut somewhere.
+TEST(BufferFile, LargeFilesSplitAndDecodeAsIfReadWhole)
+{
+    const std::string kUtf8Zhong = "\xE4\xB8\xAD", kGbZhong = "\xD6\xD0";
+    struct SCase {
+        const char* pszName;
+        std::string head;
+        int nMode;
+        std::string zhong; // the character the text is full of, in the file's encoding
+        std::string tail;
+        int nEncoding;
+    };
+    const SCase cases[] = {
+        {"dos, utf-8 with a mark", std::string(kUtf8Bom) + "x\r\n", EOL_DOS, kUtf8Zhong, "", ENC_UTF8_BOM},
+        {"unix, utf-8", "x\n\r", EOL_UNIX, kUtf8Zhong, "", ENC_UTF8},
+        {"mac, one bad byte at the end", "x\ny", EOL_MAC, kUtf8Zhong, "\xFF", ENC_BYTES},
+        {"dos, gb18030", "x\r\n", EOL_DOS, kGbZhong, "", ENC_GB18030},
+    };
+    CTempDir dir;
+    std::mt19937 rng(11);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string pieces[] = {"abcdefghij", "klm", c.zhong, c.zhong + c.zhong, "\t ", "\r", "\n", "\r"};
+        std::string bytes = c.head;
+        while (bytes.size() < (std::size_t(600) << 10))
+            bytes += pieces[rng() % std::size(pieces)];
+        bytes += c.tail;
+        Strings expected = SplitByteByByte(bytes, c.nMode);
+        if (c.nEncoding == ENC_UTF8_BOM)
+            expected[0].erase(0, kUtf8Bom.size());
+        for (std::string& line : expected)
+            for (std::size_t at; c.nEncoding == ENC_GB18030 && (at = line.find(kGbZhong)) != std::string::npos;)
+                line.replace(at, kGbZhong.size(), kUtf8Zhong);
+
+        const std::string path = dir.Path("big.c");
+        WriteBytes(path, bytes);
+        CCrystalTextBuffer buffer;
+        ASSERT_TRUE(buffer.LoadTextFile(path));
+        EXPECT_EQ(buffer.LineEnding(), c.nMode);
+        EXPECT_EQ(buffer.Encoding(), c.nEncoding);
+        EXPECT_TRUE(Lines(buffer) == expected);
+        ASSERT_TRUE(buffer.SaveTextFile(dir.Path("out.c")));
+        EXPECT_TRUE(ReadBytes(dir.Path("out.c")) == bytes);
     }
 }
 

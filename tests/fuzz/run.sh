@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzzers and runs one for SECONDS (default 600): the buffer's edits, or with
-# "journal" the journal reader. With clang's libFuzzer when clang++ is installed, else with
-# the random driver. Failing inputs are kept in build/fuzz/ (libFuzzer: crash-*; random
-# driver: fuzz-failure-*.bin); replay one with
-#   build/fuzz/fuzz_buffer FILE   (or build/fuzz/fuzz_journal FILE)
+# "journal" the journal reader, or with "encoding" the GB18030 codec. With clang's
+# libFuzzer when clang++ is installed, else with the random driver. Failing inputs are
+# kept in build/fuzz/ (libFuzzer: crash-*; random driver: fuzz-failure-*.bin); replay one
+# with
+#   build/fuzz/fuzz_buffer FILE   (or build/fuzz/fuzz_journal FILE, build/fuzz/fuzz_encoding FILE)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-600}"

@@ -98,10 +98,14 @@ TEST_F(CompileWithTcc, ErrorsAndWarningsAreCapturedVerbatimAndFail)
 TEST_F(CompileWithTcc, HostileFolderAndFileNamesCompileAndRunNothingElse)
 {
     const fs::path folder = dir.path / "my programs & tests; $(touch pwned) 'q\"";
-    const char* names[] = {"a b.c", "$(touch pwned).c", "`touch pwned`.c", "-run.c", "x&y;z.c"};
+    // The last two are GBK bytes ("程序", "作业/程"), not UTF-8: names from archives made on
+    // Chinese Windows.
+    const char* names[] = {"a b.c", "$(touch pwned).c", "`touch pwned`.c", "-run.c", "x&y;z.c",
+                           "\xb3\xcc\xd0\xf2.c", "\xd7\xf7\xd2\xb5/\xb3\xcc.c"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const fs::path src = folder / name;
+        fs::create_directories(src.parent_path());
         WriteFile(src, kHello);
         Compile(src);
         EXPECT_EQ(Captured(), "");

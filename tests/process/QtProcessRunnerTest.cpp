@@ -127,12 +127,19 @@ TEST(QtProcessRunner, DetachedProgramLivesOnItsOwn)
     TempDir dir;
     CQtProcessRunner runner;
     EXPECT_FALSE(runner.StartDetached("/no/such/program", {}, {}));
-    ASSERT_TRUE(runner.StartDetached("/bin/sh", {"-c", "pwd > out.tmp && mv out.tmp out"}, dir.str()));
     EXPECT_FALSE(runner.IsRunning());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(dir.path / "out") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadFile(dir.path / "out"), dir.str() + "\n");
+    // A folder named in GBK bytes ("程序") must be reached as those bytes.
+    for (const fs::path& folder : {dir.path, dir.path / "\xb3\xcc\xd0\xf2"}) {
+        SCOPED_TRACE(folder.string());
+        fs::create_directories(folder);
+        ASSERT_TRUE(runner.StartDetached("/bin/sh", {"-c", "pwd > out.tmp && mv out.tmp out"},
+                                         folder.string()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(folder / "out") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(ReadFile(folder / "out"), folder.string() + "\n");
+        EXPECT_FALSE(runner.StartDetached("/no/such/program", {}, folder.string()));
+    }
 }
 
 } // namespace

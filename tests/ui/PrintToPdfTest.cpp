@@ -6,11 +6,12 @@
 #include "support/FakePromptService.h"
 
 #include "editor/CCrystalTextView.h"
+#include "platform/qt/CQtPreviewArea.h"
+#include "platform/qt/CQtPrintPreviewDialog.h"
 #include "platform/qt/CQtPrintService.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -177,8 +178,8 @@ TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
     service.SetExec([&](QDialog& dialog) {
         dialog.show();
         QApplication::processEvents();
-        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>())
-            nPreviewPages = widget->pageCount();
+        if (auto* preview = dynamic_cast<CQtPrintPreviewDialog*>(&dialog))
+            nPreviewPages = preview->Area().PageCount();
         dialog.reject();
         return int(QDialog::Rejected);
     });

@@ -159,6 +159,12 @@ void CQtPrintDC::UsePainterFont(const QFont* pFont)
     }
 }
 
+void CQtPrintDC::PainterRestarted()
+{
+    m_pPainterFont = nullptr;
+    m_bPenSet = false;
+}
+
 CPoint CQtPrintDC::HIMETRICtoLP(CPoint pt) const
 {
     const auto scale = [](int n, int dpi) { return int((long long)n * dpi / 2540); };

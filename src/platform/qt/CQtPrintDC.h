@@ -32,6 +32,9 @@ public:
     int DrawText(std::string_view text, CRect& rc, unsigned nFormat) override;
     CPoint HIMETRICtoLP(CPoint pt) const override;
 
+    // The painter was begun again, on another device: its font and pen are its defaults.
+    void PainterRestarted();
+
 private:
     struct SFont {
         SLogFont desc;

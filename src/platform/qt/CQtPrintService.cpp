@@ -2,15 +2,16 @@
 
 #include "platform/CPromptService.h"
 #include "platform/qt/CQtPrintDC.h"
+#include "platform/qt/CQtPrintPreviewDialog.h"
 
 #include <QDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <climits>
+#include <utility>
 
 CQtPrintService::CQtPrintService() : m_exec([](QDialog& dialog) { return dialog.exec(); }) {}
 
@@ -69,7 +70,9 @@ bool CQtPrintService::PrintView(CPrintableView& view, QPrinter& printer, bool bP
     return true;
 }
 
-void CQtPrintService::OnFilePrint(CPrintableView& view, bool bShowDialog)
+void CQtPrintService::OnFilePrint(CPrintableView& view, bool bShowDialog) { Print(view, bShowDialog); }
+
+bool CQtPrintService::Print(CPrintableView& view, bool bShowDialog)
 {
     QPrinter& printer = Printer();
     if (bShowDialog) {
@@ -78,20 +81,31 @@ void CQtPrintService::OnFilePrint(CPrintableView& view, bool bShowDialog)
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         if (m_exec(dialog) != QDialog::Accepted)
-            return;
+            return false;
     } else if (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo::availablePrinters().isEmpty()) {
         Tell("没有安装打印机。\n请用“打印”命令，在打印对话框中选择打印到 PDF 文件。");
-        return;
+        return false;
     }
-    if (!PrintView(view, printer))
+    if (!PrintView(view, printer)) {
         Tell("无法开始打印。\n请检查打印机，或所选的输出文件能否写入。");
+        return false;
+    }
+    return true;
 }
 
 void CQtPrintService::OnFilePrintPreview(CPrintableView& view)
 {
-    QPrintPreviewDialog dialog(&Printer(), m_pParent);
-    // Each time the preview lays its pages out (paper, orientation) the text is paginated afresh.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&view](QPrinter* pPrinter) { PrintView(view, *pPrinter, true); });
+    // Our own window rather than the toolkit's, which draws every page before it shows the
+    // first: this one paginates, then draws only the pages in sight.
+    CQtPrintPreviewDialog dialog(
+        view, Printer(), [this](QDialog& d) { return m_exec(d) == QDialog::Accepted; },
+        [this, &view, &dialog] {
+            // The print dialog belongs to the preview it was opened from.
+            QWidget* pParent = std::exchange(m_pParent, &dialog);
+            const bool bPrinted = Print(view, true);
+            m_pParent = pParent;
+            return bPrinted;
+        },
+        m_pParent);
     m_exec(dialog);
 }

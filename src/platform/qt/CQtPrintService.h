@@ -37,6 +37,8 @@ public:
     static bool PrintView(CPrintableView& view, QPrinter& printer, bool bPreview = false);
 
 private:
+    // True when something was printed.
+    bool Print(CPrintableView& view, bool bShowDialog);
     void Tell(const char* text);
 
     std::unique_ptr<QPrinter> m_printer;

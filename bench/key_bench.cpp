@@ -1,0 +1,237 @@
+// Keystroke to changed pixels in the real program, end to end, in a private Xvfb: XTest
+// presses a key in tarnc's window (the release build beside this benchmark) showing a big
+// generated C file, and XDamage tells when the window's pixels changed. A damage no wider
+// than the caret is the caret blinking, not the keystroke, and is not counted.
+//
+//   key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]
+//                                                          (default 400 keys, 100 MB)
+//
+// Typing alternates a letter and Backspace, so the text stays as it was. Scenarios: typing
+// in the middle of the file (the caret put there by Find), typing on line 1, typing "/*" on
+// line 1, where the second key turns everything below into a comment, and last, with "/*"
+// left there, Ctrl+End at once and when the program is idle. --shot saves the window after
+// that jump, to see that the end of the file shows as comment (and FILE.top.ppm before it).
+
+#include "XSession.h"
+
+#include <X11/extensions/Xdamage.h>
+
+using namespace xbench;
+
+namespace {
+
+class CDamage {
+public:
+    CDamage(Display* d, Window w) : m_pDisplay(d)
+    {
+        int error = 0;
+        if (!XDamageQueryExtension(d, &m_nEventBase, &error))
+            Fail("the X server has no DAMAGE");
+        XDamageCreate(d, w, XDamageReportRawRectangles);
+        XSync(d, False);
+    }
+    // The damage object goes with the window or the connection.
+    CDamage(const CDamage&) = delete;
+    CDamage& operator=(const CDamage&) = delete;
+
+    // When the first damage wider than the caret arrived, or -1 after timeoutMs.
+    long long Wait(int timeoutMs)
+    {
+        const long long deadline = Now() + timeoutMs * 1'000'000LL;
+        for (;;) {
+            while (XPending(m_pDisplay)) {
+                XEvent ev;
+                XNextEvent(m_pDisplay, &ev);
+                if (ev.type == m_nEventBase + XDamageNotify &&
+                    reinterpret_cast<XDamageNotifyEvent&>(ev).area.width > kCaretWidth)
+                    return Now();
+            }
+            const long long left = deadline - Now();
+            if (left <= 0)
+                return -1;
+            pollfd p{ConnectionNumber(m_pDisplay), POLLIN, 0};
+            poll(&p, 1, int(std::max(1LL, left / 1'000'000LL)));
+        }
+    }
+    // Reads damage until none came for quietMs.
+    void Settle(int quietMs)
+    {
+        while (Wait(quietMs) >= 0) {
+        }
+    }
+
+private:
+    static constexpr int kCaretWidth = 4;
+    Display* m_pDisplay;
+    int m_nEventBase = 0;
+};
+
+struct SFigures {
+    double p50, p99, worst, first;
+    int missed;
+};
+
+SFigures Summarise(std::vector<double> v, int missed)
+{
+    if (v.empty())
+        return {0, 0, 0, 0, missed};
+    const double first = v.front();
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back(), first, missed};
+}
+
+void Print(const char* name, const SFigures& f, std::size_t n)
+{
+    std::printf("  %-28s p50 %6.2f ms  p99 %6.2f ms  worst %7.2f ms  first %6.2f ms  (%zu keys%s)\n", name, f.p50,
+                f.p99, f.worst, f.first, n, f.missed ? ", some showed no change" : "");
+    if (f.missed)
+        std::printf("  %-28s %d keys changed no pixels within 1 s\n", "", f.missed);
+}
+
+// Each key pressed on its own, after the window has settled from the one before.
+SFigures TimeKeys(const CXServer& x, CDamage& damage, const std::vector<KeySym>& keys,
+                  const std::function<bool(std::size_t)>& measured = [](std::size_t) { return true; })
+{
+    std::vector<double> samples;
+    int missed = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        damage.Settle(30);
+        const long long t0 = Now();
+        x.Press(keys[i]);
+        const long long shown = damage.Wait(1000);
+        x.Release(keys[i]);
+        if (!measured(i))
+            continue;
+        if (shown < 0)
+            ++missed;
+        else
+            samples.push_back(Ms(shown - t0));
+    }
+    damage.Settle(30);
+    return Summarise(samples, missed);
+}
+
+void SavePpm(Display* d, Window w, const std::string& path)
+{
+    XWindowAttributes attrs;
+    XGetWindowAttributes(d, w, &attrs);
+    XImage* image = XGetImage(d, w, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    if (!image)
+        return;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << attrs.width << " " << attrs.height << "\n255\n";
+    for (int y = 0; y < attrs.height; ++y)
+        for (int x = 0; x < attrs.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const char rgb[3] = {char((pixel >> 16) & 0xFF), char((pixel >> 8) & 0xFF), char(pixel & 0xFF)};
+            out.write(rgb, 3);
+        }
+    XDestroyImage(image);
+}
+
+std::vector<KeySym> LetterAndBackspace(int n)
+{
+    std::vector<KeySym> keys;
+    for (int i = 0; i < n; ++i)
+        keys.push_back(i % 2 ? XK_BackSpace : XK_x);
+    return keys;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string tarnc = ProgramDir() + "/../src/tarnc";
+    std::string dir = "/tmp";
+    int nKeys = 400;
+    int mb = 100;
+    bool keep = false;
+    std::string shot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--tarnc" && i + 1 < argc)
+            tarnc = argv[++i];
+        else if (arg == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (arg == "--keys" && i + 1 < argc)
+            nKeys = std::max(20, std::atoi(argv[++i]));
+        else if (arg == "--shot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (arg == "--keep")
+            keep = true;
+        else if (std::atoi(arg.c_str()) > 0)
+            mb = std::atoi(arg.c_str());
+        else
+            Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]");
+    }
+    if (access(tarnc.c_str(), X_OK) != 0)
+        Fail("no program at " + tarnc);
+
+    const std::string path = SourceFile(dir, mb);
+    Warm(path);
+    CXServer x;
+    CTarnc app(x, tarnc, {path});
+    const long long nLines = app.WaitFor("opened", 120000).a;
+    app.WaitFor("frame", 120000);
+    const Window w = app.FindWindow(10000);
+    app.Focus(w);
+    app.WaitIdle(500, 120000);
+    CDamage damage(x.Dpy(), w);
+
+    std::printf("tarnc %s under Xvfb %s, %d MB file of %lld lines; load average %s\n", tarnc.c_str(),
+                x.Name().c_str(), mb, nLines, LoadAverage().c_str());
+
+    // The caret into the middle: Find a line that occurs once, there.
+    const std::size_t nMiddleBlock = std::size_t(nLines) / 2 / samplesource::kBlockLines;
+    x.Key(XK_f, {XK_Control_L});
+    SleepMs(500);
+    x.Type("#define LIMIT_" + std::to_string(nMiddleBlock) + " (");
+    x.Key(XK_Return);
+    SleepMs(500);
+    x.Key(XK_Escape);
+    app.WaitIdle(500, 60000);
+    const long long nTop = app.LastFrame().a;
+    if (nTop < nLines / 4 || nTop > nLines * 3 / 4)
+        Fail("Find did not bring the middle of the file (top line " + std::to_string(nTop) + ")");
+    damage.Settle(100);
+    Print("middle of the file", TimeKeys(x, damage, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+
+    x.Key(XK_Home, {XK_Control_L});
+    app.WaitIdle(500, 60000);
+    damage.Settle(100);
+    Print("line 1", TimeKeys(x, damage, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+
+    // "/*" then two Backspaces; the "*" is the key measured.
+    std::vector<KeySym> comment;
+    for (int i = 0; i < 20; ++i)
+        comment.insert(comment.end(), {XK_slash, XK_asterisk, XK_BackSpace, XK_BackSpace});
+    Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
+
+    // "/*" left on line 1: every line below is now comment; then to the end of the file.
+    x.Key(XK_Home, {XK_Control_L});
+    app.WaitIdle(500, 60000);
+    x.Type("/*");
+    damage.Settle(100);
+    if (!shot.empty())
+        SavePpm(x.Dpy(), w, shot + ".top.ppm");
+    long long t0 = Now();
+    x.Key(XK_End, {XK_Control_L});
+    const long long atOnce = damage.Wait(60000);
+    const double atOnceMs = atOnce < 0 ? -1.0 : Ms(atOnce - t0);
+    x.Key(XK_Home, {XK_Control_L});
+    app.WaitIdle(500, 120000);
+    damage.Settle(100);
+    t0 = Now();
+    x.Key(XK_End, {XK_Control_L});
+    const long long whenIdle = damage.Wait(60000);
+    std::printf("  %-28s at once %.2f ms, when idle %.2f ms\n", "Ctrl+End after \"/*\" on line 1",
+                atOnceMs, whenIdle < 0 ? -1.0 : Ms(whenIdle - t0));
+    if (!shot.empty()) {
+        damage.Settle(300);
+        SavePpm(x.Dpy(), w, shot);
+    }
+    std::printf("  load average %s\n", LoadAverage().c_str());
+    if (!keep)
+        std::filesystem::remove(path);
+    return 0;
+}
