@@ -62,9 +62,28 @@ void CCrystalTextBuffer::DetachView(CBufferView* pView)
         m_views.erase(it);
 }
 
+std::uint64_t CCrystalTextBuffer::TextBytes() const
+{
+    if (!m_bTextBytesKnown) {
+        m_nTextBytes = 0;
+        m_lineTable.ForRange(0, m_lineTable.Size(),
+                             [this](const SLineInfo& line) { m_nTextBytes += std::uint64_t(line.nChars); });
+        m_bTextBytesKnown = true;
+    }
+    return m_nTextBytes;
+}
+
+void CCrystalTextBuffer::CountTextBytes(std::int64_t nDelta)
+{
+    if (m_bTextBytesKnown)
+        m_nTextBytes = std::uint64_t(std::int64_t(m_nTextBytes) + nDelta);
+}
+
 void CCrystalTextBuffer::NotifyViews(CBufferView* pSource, CUpdateContext* pContext,
                                      std::uint32_t dwFlags, int nLineIndex)
 {
+    if (dwFlags & UPD_EVERYTHING)
+        m_bTextBytesKnown = false;
     // By index: a view may detach itself while it is being told.
     for (std::size_t i = 0; i < m_views.size(); ++i)
         m_views[i]->OnBufferChange(pSource, pContext, dwFlags, nLineIndex);
@@ -261,6 +280,16 @@ bool CCrystalTextBuffer::InsertBytes(CBufferView* pSource, int nLine, int nPos,
     }
 
     context.ptEnd = CPoint(nEndChar, nEndLine);
+    if (m_bTextBytesKnown) {
+        // The start line's tail moved to the last line: what is new is the start line from
+        // nPos on, the lines between, and the last line up to nEndChar.
+        std::int64_t nAdded = nEndChar - nPos;
+        if (nEndLine > nLine) {
+            nAdded = std::int64_t(m_lineTable[nLine].nChars) - nPos + nEndChar;
+            m_lineTable.ForRange(nLine + 1, nEndLine, [&nAdded](const SLineInfo& line) { nAdded += line.nChars; });
+        }
+        CountTextBytes(nAdded);
+    }
     if (m_pRecorder)
         m_pRecorder->Inserted(*this, CPoint(nPos, nLine), context.ptEnd);
     NotifyViews(pSource, &context, dwFlags, nLine);
@@ -284,11 +313,18 @@ bool CCrystalTextBuffer::RawDelete(CBufferView* pSource, int nStartLine, int nSt
         if (nEndChar > nStartChar && nTail > 0)
             std::memmove(line.pText + nStartChar, line.pText + nEndChar, std::size_t(nTail));
         line.nChars -= nEndChar - nStartChar;
+        CountTextBytes(-std::int64_t(nEndChar - nStartChar));
         dwFlags = UPD_ONE_LINE | UPD_LENGTHS;
     } else {
         const SLineInfo& last = m_lineTable[nEndLine];
         m_scratch.assign(last.pText + nEndChar, std::size_t(last.nChars - nEndChar));
-        m_lineTable.ForRange(nStartLine + 1, nEndLine + 1, [this](SLineInfo& line) { FreeLine(line); });
+        // Gone: the first line from nStartChar on, the lines between, the last up to nEndChar.
+        std::int64_t nRemoved = std::int64_t(m_lineTable[nStartLine].nChars) - nStartChar - std::int64_t(m_scratch.size());
+        m_lineTable.ForRange(nStartLine + 1, nEndLine + 1, [this, &nRemoved](SLineInfo& line) {
+            nRemoved += line.nChars;
+            FreeLine(line);
+        });
+        CountTextBytes(-nRemoved);
         m_lineTable.Erase(nStartLine + 1, nEndLine - nStartLine);
         SLineInfo& first = m_lineTable[nStartLine];
         first.nChars = nStartChar;

@@ -48,6 +48,9 @@ public:
     // Queries. Indexes must be valid; LineText is not terminated and stays valid until the
     // next change.
     int LineCount() const { return m_lineTable.Size(); }
+    // Bytes of text in all lines, line breaks not counted. Kept through edits, so asking
+    // costs nothing after the first time.
+    std::uint64_t TextBytes() const;
     int LineLength(int nLine) const { return m_lineTable[nLine].nChars; }
     const char* LineText(int nLine) const { return m_lineTable[nLine].pText; }
     std::string_view LineView(int nLine) const
@@ -256,5 +259,9 @@ private:
     CEditRecorder* m_pRecorder = nullptr;
     CMappedMemory m_loaded;      // the bytes of the last loaded file; lines point into it
     std::string m_scratch;       // a moved line tail, reused to spare an allocation per edit
+    // TextBytes, counted on the first ask after the whole text changed, then kept by edits.
+    mutable std::uint64_t m_nTextBytes = 0;
+    mutable bool m_bTextBytesKnown = false;
+    void CountTextBytes(std::int64_t nDelta);
     std::vector<SLineInfo> m_newLines;
 };

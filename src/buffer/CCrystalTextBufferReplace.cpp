@@ -157,6 +157,7 @@ void CCrystalTextBuffer::ApplySpans(CBufferView* pSource, const std::vector<CPoi
             columns.push_back(starts[i].x);
         }
         line.append(old.substr(nPrev));
+        CountTextBytes(std::int64_t(line.size()) - std::int64_t(old.size()));
         SetLineBytes(info, line);
         if (m_pRecorder)
             m_pRecorder->LineReplaced(nLine, line);

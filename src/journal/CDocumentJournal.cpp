@@ -260,8 +260,7 @@ std::uint64_t CDocumentJournal::AppendMark(std::string& bytes, std::int64_t nNow
     mark.type = ERecord::Mark;
     mark.nTimeSec = nNowSec;
     mark.nEncoding = m_buffer.Encoding();
-    m_buffer.ForEachLine(0, m_buffer.LineCount(),
-                         [&mark](const SLineInfo& line) { mark.nTextBytes += std::uint64_t(line.nChars); });
+    mark.nTextBytes = m_buffer.TextBytes();
     journal::AppendRecord(bytes, mark);
     return mark.nTextBytes;
 }

@@ -212,10 +212,14 @@ inline std::string RunScript(const std::uint8_t* pData, std::size_t nSize, const
     const auto same = [&](const Lines& expected) {
         if (buffer.LineCount() != int(expected.size()))
             return false;
-        for (int i = 0; i < buffer.LineCount(); ++i)
+        std::uint64_t nBytes = 0;
+        for (int i = 0; i < buffer.LineCount(); ++i) {
             if (buffer.LineView(i) != expected[std::size_t(i)])
                 return false;
-        return true;
+            nBytes += buffer.LineView(i).size();
+        }
+        // The running count of text bytes follows every kind of change.
+        return buffer.TextBytes() == nBytes;
     };
     const auto fail = [&](const std::string& what) { return what + " after:\n" + log.str(); };
 
