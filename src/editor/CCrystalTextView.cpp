@@ -752,7 +752,7 @@ void CCrystalTextView::OnDestroy()
     m_hEditorAccel = nullptr;
     for (auto& f : m_apFontCache)
         f.reset();
-    if (m_bIdleTimer)
+    if (m_bIdleTimer && m_pWnd)
         m_pWnd->KillTimer(TIMER_IDLE_PASS);
     m_bIdleTimer = false;
     m_pWnd = nullptr;

@@ -356,4 +356,22 @@ TEST_F(TextViewWidgetTest, AutoscrollTimerScrollsWhileTheMouseIsBelow)
     EXPECT_FALSE(widget.IsTimerRunning(CCrystalTextView::TIMER_AUTOSCROLL));
 }
 
+// The idle pass runs on the window's zero-period timer: the event loop alone completes it,
+// and the horizontal range then reaches the wide line far below the first screen.
+TEST_F(TextViewWidgetTest, TheIdlePassRunsFromTheEventLoopAndSettlesTheRange)
+{
+    std::string text;
+    for (int i = 0; i < 3 * CCrystalTextView::CHECKPOINT_LINES; ++i)
+        text += "row\n";
+    text += std::string(300, 'w');
+    Open(text);
+    ASSERT_TRUE(widget.IsTimerRunning(CCrystalTextView::TIMER_IDLE_PASS));
+    EXPECT_EQ(widget.horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 1000 && widget.IsTimerRunning(CCrystalTextView::TIMER_IDLE_PASS); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(widget.IsTimerRunning(CCrystalTextView::TIMER_IDLE_PASS));
+    EXPECT_EQ(view.WidestLineColumns(), 300);
+    EXPECT_GT(widget.horizontalScrollBar()->maximum(), 0);
+}
+
 } // namespace
