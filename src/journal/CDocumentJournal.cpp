@@ -30,11 +30,24 @@ void CDocumentJournal::Restart(const std::string& path)
     m_basePath.clear();
     m_nBaseSize = 0;
     m_nBaseMtimeNs = 0;
+    m_baseHash = SBaseHash();
+    if (m_hashing.valid())
+        m_hashing.wait();
+    m_hashing = {};
     SFileIdentity id;
     if (!path.empty() && StatFile(path, id)) {
         m_basePath = path;
         m_nBaseSize = id.nSize;
         m_nBaseMtimeNs = id.nMtimeNs;
+        if (m_nBaseSize >= m_nSnapshotBelow)
+            m_hashing = std::async(std::launch::async, [path, id] {
+                SBaseHash result;
+                SFileIdentity after;
+                // A file changed while it was read has no hash worth keeping.
+                result.bKnown = HashFile(path, result.nHash) && StatFile(path, after) &&
+                                after.nSize == id.nSize && after.nMtimeNs == id.nMtimeNs;
+                return result;
+            });
     }
 }
 
@@ -144,11 +157,18 @@ bool CDocumentJournal::Append(const std::string& bytes)
     return true;
 }
 
-bool CDocumentJournal::BaseStillOnDisk(std::uint64_t& nHash) const
+bool CDocumentJournal::BaseStillOnDisk(std::uint64_t& nHash)
 {
     SFileIdentity now;
-    return !m_basePath.empty() && StatFile(m_basePath, now) && now.nSize == m_nBaseSize &&
-           now.nMtimeNs == m_nBaseMtimeNs && HashFile(m_basePath, nHash);
+    if (m_basePath.empty() || !StatFile(m_basePath, now) || now.nSize != m_nBaseSize ||
+        now.nMtimeNs != m_nBaseMtimeNs)
+        return false;
+    if (m_hashing.valid())
+        m_baseHash = m_hashing.get();
+    if (!m_baseHash.bKnown)
+        m_baseHash.bKnown = HashFile(m_basePath, m_baseHash.nHash);
+    nHash = m_baseHash.nHash;
+    return m_baseHash.bKnown;
 }
 
 std::string CDocumentJournal::HeaderBytes(bool bFileBase, std::uint64_t nHash) const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 
 // The journal of one document's unsaved work: every change to its text is appended as it
@@ -63,7 +64,7 @@ private:
     // The text's size, the time and the encoding, for the restore list and the restore;
     // returns the size.
     std::uint64_t AppendMark(std::string& bytes, std::int64_t nNowSec) const;
-    bool BaseStillOnDisk(std::uint64_t& nHash) const;
+    bool BaseStillOnDisk(std::uint64_t& nHash);
     bool Append(const std::string& bytes);
     bool Fail();
 
@@ -80,5 +81,13 @@ private:
     std::string m_basePath;
     std::uint64_t m_nBaseSize = 0;
     std::int64_t m_nBaseMtimeNs = 0;
+    // A big base is hashed on a thread of its own from the moment it is known, so that the
+    // first flush, a keystroke's second later, does not read the whole file on the UI thread.
+    struct SBaseHash {
+        bool bKnown = false;
+        std::uint64_t nHash = 0;
+    };
+    std::future<SBaseHash> m_hashing;
+    SBaseHash m_baseHash;
     std::uint64_t m_nSnapshotBelow = kSnapshotBelow;
 };

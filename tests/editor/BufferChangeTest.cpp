@@ -124,10 +124,11 @@ TEST_F(ViewTest, ColumnCachesFollowEditsLikeAFreshMeasure)
         fresh.OnCreate(&freshWnd);
         fresh.OnInitialUpdate();
         ASSERT_EQ(view.WidestLineColumns(), fresh.WidestLineColumns()) << "step " << step;
-        if (step % 25 == 0)
+        if (step % 25 == 0) {
             for (int i = 0; i < buf.LineCount(); ++i)
                 ASSERT_EQ(view.LineColumnsAt(i), fresh.LineColumnsAt(i))
                     << "step " << step << " line " << i;
+        }
         ASSERT_EQ(wnd.bars[SB_HORZ].nMax, fresh.WidestLineColumns() - 1);
     }
 }

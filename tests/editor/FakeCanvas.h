@@ -37,7 +37,11 @@ public:
     }
     void DrawMarginIcon(int nIcon, int x, int y, const CRect& rcClip) override
     {
-        SCall c{Icon, rcClip, x, y};
+        SCall c{};
+        c.kind = Icon;
+        c.rc = rcClip;
+        c.x = x;
+        c.y = y;
         c.nIcon = nIcon;
         calls.push_back(c);
     }

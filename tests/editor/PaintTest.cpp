@@ -215,9 +215,11 @@ TEST_F(ViewTest, ScrolledRightTextIsClippedAtTheMargin)
     EXPECT_EQ(row1[0].text, "\xE4\xB8\xAD" "x");
     EXPECT_EQ(row1[0].x, 60 - cx);
     // Line numbers do not move.
-    for (const auto& c : dc2.Row(0))
-        if (c.kind == CFakeCanvas::Cells && c.text == "0")
+    for (const auto& c : dc2.Row(0)) {
+        if (c.kind == CFakeCanvas::Cells && c.text == "0") {
             EXPECT_EQ(c.x, 0);
+        }
+    }
 }
 
 TEST_F(ViewTest, LongLinesPassOnlyTheVisibleCells)

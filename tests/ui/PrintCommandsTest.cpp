@@ -37,8 +37,9 @@ TEST_F(ShellTest, PrintCommandsOpenTheirDialogsAndPrintToTheSessionsPrinter)
         m_dialogs.clear();
         EXPECT_TRUE(Run(c.id)) << c.id;
         ASSERT_EQ(m_dialogs.size(), 1u) << c.id;
-        if (c.dialog)
+        if (c.dialog) {
             EXPECT_EQ(m_dialogs[0], c.dialog);
+        }
     }
     EXPECT_TRUE(m_prompts.boxes.empty());
     // The same printer, still printing to the file chosen.
