@@ -6,6 +6,7 @@
 #include "journal/CDocumentJournal.h"
 #include "journal/CJournalFolder.h"
 #include "journal/JournalRestore.h"
+#include "SampleSource.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,24 +28,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-std::string GenerateC(std::size_t nBytes)
-{
-    static const char* const kLines[] = {
-        "#include <stdio.h>", "/* compute the running total of the samples */",
-        "static int total_of(const int *values, int count)", "{", "    int sum = 0;",
-        "    for (int i = 0; i < count; ++i) {", "        sum += values[i] * weight_table[i % 16];",
-        "    printf(\"total %d of %d samples\\n\", sum, count);", "    return sum; // 结果", "}", "",
-    };
-    std::string out;
-    out.reserve(nBytes + 100);
-    std::mt19937 rng(42);
-    while (out.size() < nBytes) {
-        out += kLines[rng() % std::size(kLines)];
-        out += '\n';
-    }
-    return out;
 }
 
 double Percentile(std::vector<double> v, double p)
@@ -83,7 +66,7 @@ int main(int argc, char** argv)
     const std::string dir = std::filesystem::temp_directory_path() / ("journal-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/big.c";
-    std::ofstream(path, std::ios::binary) << GenerateC(nMB << 20);
+    std::ofstream(path, std::ios::binary) << samplesource::Text(nMB << 20);
     CJournalFolder folder(dir + "/journal");
 
     // A document loaded from a big file: the journal names the file and holds the changes.

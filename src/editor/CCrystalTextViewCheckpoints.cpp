@@ -170,15 +170,25 @@ void CCrystalTextView::FollowTextChange(int nLine)
     const auto itNext = m_checkpoints.begin() + k + 1;
     // Checkpoints on removed lines go; the later ones move with their lines.
     bool bErased = false;
+    auto itLast = itNext;
     if (nDelta < 0) {
-        auto itLast = itNext;
         while (itLast != m_checkpoints.end() && itLast->nLine <= nLine - nDelta)
             ++itLast;
         bErased = itLast != itNext;
-        m_checkpoints.erase(itNext, itLast);
     }
-    for (auto it = m_checkpoints.begin() + k + 1; it != m_checkpoints.end(); ++it)
-        it->nLine += nDelta;
+    // Only checkpoint k, the erased ones and the one after them can change their width
+    // being known: the count of unknown widths follows from those, not from a walk over all.
+    const auto unknownIn = [this](int nFrom, int nTo) {
+        nTo = std::min(nTo, int(m_checkpoints.size()));
+        return int(std::count_if(m_checkpoints.begin() + nFrom, m_checkpoints.begin() + std::max(nFrom, nTo),
+                                 [](const SCheckpoint& c) { return c.nWidest < 0; }));
+    };
+    const int nErased = int(itLast - itNext);
+    m_nWidthsUnknown -= unknownIn(k, k + 2 + nErased);
+    m_checkpoints.erase(itNext, itLast);
+    if (nDelta != 0)
+        for (auto it = m_checkpoints.begin() + k + 1; it != m_checkpoints.end(); ++it)
+            it->nLine += nDelta;
     m_nCheckpointLines = nTotal;
 
     // The widest line of the changed chunk, from the changed lines alone when it can be.
@@ -215,6 +225,7 @@ void CCrystalTextView::FollowTextChange(int nLine)
     // CHECKPOINT_LINES - 1 lines from its checkpoint; one that became small with its
     // successor is merged with it, so that the checkpoints stay few.
     const int nEnd = ChunkEnd(k);
+    int nAfter = k + 2; // the window whose unknown widths are counted again
     if (nEnd - cp.nLine > CHECKPOINT_LINES) {
         std::vector<SCheckpoint> added;
         for (int l = cp.nLine + CHECKPOINT_LINES; l < nEnd; l += CHECKPOINT_LINES) {
@@ -225,6 +236,7 @@ void CCrystalTextView::FollowTextChange(int nLine)
         if (cp.nWidest >= 0 && cp.nWidestAt >= CHECKPOINT_LINES)
             cp.nWidest = -1;
         m_checkpoints.insert(m_checkpoints.begin() + k + 1, added.begin(), added.end());
+        nAfter += int(added.size());
     } else if (std::size_t(k) + 1 < m_checkpoints.size() &&
                ChunkEnd(k + 1) - cp.nLine <= CHECKPOINT_LINES / 2) {
         const SCheckpoint& next = m_checkpoints[std::size_t(k) + 1];
@@ -239,10 +251,10 @@ void CCrystalTextView::FollowTextChange(int nLine)
         m_checkpoints.erase(m_checkpoints.begin() + k + 1);
         if (std::size_t(k) + 1 < m_checkpoints.size())
             m_checkpoints[std::size_t(k) + 1].bDerived = false;
+        nAfter = k + 1;
     }
 
-    m_nWidthsUnknown = int(std::count_if(m_checkpoints.begin(), m_checkpoints.end(),
-                                         [](const SCheckpoint& c) { return c.nWidest < 0; }));
+    m_nWidthsUnknown += unknownIn(k, nAfter);
     m_nWidthScan = std::min(m_nWidthScan, k);
 }
 

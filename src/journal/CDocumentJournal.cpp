@@ -66,6 +66,11 @@ void CDocumentJournal::Adopt(SOrphanJournal& orphan, std::uint64_t nGoodBytes)
 void CDocumentJournal::Discard()
 {
     m_pending.clear();
+    CloseFile();
+}
+
+void CDocumentJournal::CloseFile()
+{
     if (m_fd < 0)
         return;
     unlink(m_file.c_str());
@@ -233,19 +238,16 @@ bool CDocumentJournal::StartFile(std::int64_t nNowSec)
         // The text as it is now stands in for its base and every change so far.
         bytes = SnapshotBytes(nNowSec);
     }
+    // Until it is renamed, the journal is the temporary file: closing it removes that.
     if (!Append(bytes)) {
-        unlink(temp.c_str());
-        close(m_fd);
-        m_fd = -1;
-        m_file.clear();
+        CloseFile();
         return false;
     }
     const std::string published = m_folder.NewJournalPath();
     if (rename(temp.c_str(), published.c_str()) != 0) {
-        unlink(temp.c_str());
-        close(m_fd);
-        m_fd = -1;
-        m_file.clear();
+        const int nErrno = errno;
+        CloseFile();
+        errno = nErrno;
         return Fail();
     }
     m_file = published;

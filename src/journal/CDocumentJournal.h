@@ -67,6 +67,8 @@ private:
     bool BaseStillOnDisk(std::uint64_t& nHash);
     bool Append(const std::string& bytes);
     bool Fail();
+    // Removes the journal file and forgets it; what is pending stays for the next flush.
+    void CloseFile();
 
     CJournalFolder& m_folder;
     CCrystalTextBuffer& m_buffer;
