@@ -11,6 +11,12 @@
 // line 1, where the second key turns everything below into a comment, and last, with "/*"
 // left there, Ctrl+End at once and when the program is idle. --shot saves the window after
 // that jump, to see that the end of the file shows as comment (and FILE.top.ppm before it).
+//
+// An edit repaints from its row to the bottom of the window: Find leaves the middle line on
+// the last row, so a key there repaints one row, while on line 1 it repaints them all. Each
+// scenario also gives the medians of a key's three parts, from the program's "key" and
+// "frame" timestamps: X to the view, the program's own work to the flushed frame, and the
+// frame to the X server's damage.
 
 #include "XSession.h"
 
@@ -69,7 +75,18 @@ private:
 struct SFigures {
     double p50, p99, worst, first;
     int missed;
+    // Medians of the parts of a keystroke: the key on its way to the view, the view's work
+    // up to the flushed frame, and the frame on its way to the X server's damage.
+    double toView = -1, inView = -1, toScreen = -1;
 };
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 SFigures Summarise(std::vector<double> v, int missed)
 {
@@ -84,31 +101,56 @@ void Print(const char* name, const SFigures& f, std::size_t n)
 {
     std::printf("  %-28s p50 %6.2f ms  p99 %6.2f ms  worst %7.2f ms  first %6.2f ms  (%zu keys%s)\n", name, f.p50,
                 f.p99, f.worst, f.first, n, f.missed ? ", some showed no change" : "");
+    if (f.inView >= 0)
+        std::printf("  %-28s medians: to the view %.2f ms, in tarnc %.2f ms, frame to damage %.2f ms\n", "",
+                    f.toView, f.inView, f.toScreen);
     if (f.missed)
         std::printf("  %-28s %d keys changed no pixels within 1 s\n", "", f.missed);
 }
 
 // Each key pressed on its own, after the window has settled from the one before.
-SFigures TimeKeys(const CXServer& x, CDamage& damage, const std::vector<KeySym>& keys,
+SFigures TimeKeys(const CXServer& x, CDamage& damage, CTarnc& app, const std::vector<KeySym>& keys,
                   const std::function<bool(std::size_t)>& measured = [](std::size_t) { return true; })
 {
-    std::vector<double> samples;
+    std::vector<double> samples, toView, inView, toScreen;
     int missed = 0;
+    SEvent e;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         damage.Settle(30);
+        while (app.Next(e, 1)) {
+            // timestamps of earlier keys and of the caret's blinking
+        }
         const long long t0 = Now();
         x.Press(keys[i]);
         const long long shown = damage.Wait(1000);
         x.Release(keys[i]);
         if (!measured(i))
             continue;
-        if (shown < 0)
+        if (shown < 0) {
             ++missed;
-        else
-            samples.push_back(Ms(shown - t0));
+            continue;
+        }
+        samples.push_back(Ms(shown - t0));
+        // The program's own timestamps of this key (the same clock), when it wrote them in time.
+        long long key = -1, frame = -1;
+        while (frame < 0 && app.Next(e, 20)) {
+            if (e.name == "key" && key < 0)
+                key = e.ns;
+            else if (e.name == "frame" && key >= 0)
+                frame = e.ns;
+        }
+        if (frame >= 0) {
+            toView.push_back(Ms(key - t0));
+            inView.push_back(Ms(frame - key));
+            toScreen.push_back(Ms(shown - frame));
+        }
     }
     damage.Settle(30);
-    return Summarise(samples, missed);
+    SFigures f = Summarise(samples, missed);
+    f.toView = Median(toView);
+    f.inView = Median(inView);
+    f.toScreen = Median(toScreen);
+    return f;
 }
 
 void SavePpm(Display* d, Window w, const std::string& path)
@@ -194,18 +236,18 @@ int main(int argc, char** argv)
     if (nTop < nLines / 4 || nTop > nLines * 3 / 4)
         Fail("Find did not bring the middle of the file (top line " + std::to_string(nTop) + ")");
     damage.Settle(100);
-    Print("middle of the file", TimeKeys(x, damage, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+    Print("middle of the file", TimeKeys(x, damage, app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
 
     x.Key(XK_Home, {XK_Control_L});
     app.WaitIdle(500, 60000);
     damage.Settle(100);
-    Print("line 1", TimeKeys(x, damage, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+    Print("line 1", TimeKeys(x, damage, app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
 
     // "/*" then two Backspaces; the "*" is the key measured.
     std::vector<KeySym> comment;
     for (int i = 0; i < 20; ++i)
         comment.insert(comment.end(), {XK_slash, XK_asterisk, XK_BackSpace, XK_BackSpace});
-    Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
+    Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, app, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
 
     // "/*" left on line 1: every line below is now comment; then to the end of the file.
     x.Key(XK_Home, {XK_Control_L});

@@ -6,7 +6,7 @@
 // to stderr: "open" and "opened" <lines> around loading a file named on the command line or
 // opened later, "shown" when the main window is first shown, and "frame" <first line>
 // <line total> each time a frame that repainted a text view has been handed to the window
-// system. Off, each call costs one test of a flag.
+// system, and "key" when a text view receives a key. Off, each call costs one test of a flag.
 namespace frametiming {
 
 bool Enabled();

@@ -2,8 +2,11 @@
 
 #include "journal/JournalRecords.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,16 +30,35 @@ bool HashFile(const std::string& path, std::uint64_t& nHash)
         close(fd);
         return false;
     }
-    if (st.st_size == 0) {
-        close(fd);
-        nHash = journal::HashBytes({});
-        return true;
+    // Read a piece at a time: a mapping of the whole file would count its every page in
+    // the process's memory while the document holds the same text already.
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    static_assert(kPiece % journal::CByteHasher::kPieceUnit == 0);
+    std::vector<char> buffer(kPiece);
+    journal::CByteHasher hasher(std::uint64_t(st.st_size));
+    std::uint64_t nDone = 0;
+    bool bOk = true;
+    while (nDone < std::uint64_t(st.st_size)) {
+        // Whole pieces until the last, which may be short; a short read in between is read on.
+        std::size_t nGot = 0;
+        const std::size_t nWant = std::size_t(std::min<std::uint64_t>(kPiece, std::uint64_t(st.st_size) - nDone));
+        while (nGot < nWant) {
+            const ssize_t n = pread(fd, buffer.data() + nGot, nWant - nGot, off_t(nDone + nGot));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            nGot += std::size_t(n);
+        }
+        if (nGot != nWant) {
+            bOk = false; // shorter than it was: changed while read
+            break;
+        }
+        hasher.Add(std::string_view(buffer.data(), nGot));
+        nDone += nGot;
     }
-    void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     close(fd);
-    if (p == MAP_FAILED)
-        return false;
-    nHash = journal::HashBytes(std::string_view(static_cast<const char*>(p), std::size_t(st.st_size)));
-    munmap(p, std::size_t(st.st_size));
-    return true;
+    if (bOk)
+        nHash = hasher.Finish();
+    return bOk;
 }

@@ -141,20 +141,42 @@ std::uint32_t RecordChecksum(char type, std::string_view payload)
 
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t nSeed)
 {
+    CByteHasher hasher(bytes.size(), nSeed);
+    hasher.Add(bytes);
+    return hasher.Finish();
+}
+
+namespace {
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+} // namespace
+
+CByteHasher::CByteHasher(std::uint64_t nTotalBytes, std::uint64_t nSeed)
+    : m_h((0x243F6A8885A308D3ull + nSeed * kMul) ^ nTotalBytes)
+{
+}
+
+void CByteHasher::Add(std::string_view piece)
+{
     // Eight bytes a step, multiply and fold: a page-cache read bounds it, not the mixing.
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (0x243F6A8885A308D3ull + nSeed * kMul) ^ bytes.size();
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
+    const char* p = piece.data();
+    std::size_t n = piece.size();
+    std::uint64_t h = m_h;
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         h = (h ^ (w * kMul)) * kMul;
         h ^= h >> 29;
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
-    h = (h ^ (tail * kMul) ^ n) * kMul;
+    m_h = h;
+    m_tailWord = 0;
+    if (n > 0)
+        std::memcpy(&m_tailWord, p, n);
+    m_nTail = n;
+}
+
+std::uint64_t CByteHasher::Finish() const
+{
+    const std::uint64_t h = (m_h ^ (m_tailWord * kMul) ^ m_nTail) * kMul;
     return h ^ (h >> 32);
 }
 

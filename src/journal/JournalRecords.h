@@ -59,4 +59,19 @@ std::vector<SRecord> ReadJournal(std::string_view file, std::size_t& nGoodBytes)
 // A fast 64-bit hash: of a base file's bytes, to know it again, and of each record.
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t nSeed = 0);
 
+// The same hash taken piece by piece, for bytes that are read a piece at a time: every
+// piece but the last must be a multiple of kPieceUnit bytes, and the total is known first.
+class CByteHasher {
+public:
+    static constexpr std::size_t kPieceUnit = 8;
+    explicit CByteHasher(std::uint64_t nTotalBytes, std::uint64_t nSeed = 0);
+    void Add(std::string_view piece);
+    std::uint64_t Finish() const;
+
+private:
+    std::uint64_t m_h;
+    std::uint64_t m_nTail = 0;
+    std::uint64_t m_tailWord = 0;
+};
+
 } // namespace journal

@@ -1,6 +1,7 @@
 #include "buffer/CCrystalTextBuffer.h"
 #include "journal/CDocumentJournal.h"
 #include "journal/CJournalFolder.h"
+#include "journal/FileIdentity.h"
 #include "journal/JournalRecords.h"
 #include "journal/JournalRestore.h"
 #include "support/BufferText.h"
@@ -351,6 +352,57 @@ TEST_F(JournalTest, TheRestoreSaysWhenTheFileChangedOrCannotServeAsBase)
 
     const auto [bigReport, bigText] = Rebuild(files[1]);
     EXPECT_EQ(bigReport.result, ERestoreResult::BaseChanged);
+}
+
+// A base file is hashed a piece at a time; the value must be the one of its whole bytes,
+// which journals already on disk hold.
+TEST_F(JournalTest, AFileHashedInPiecesHasTheHashOfItsBytes)
+{
+    EXPECT_EQ(journal::HashBytes(""), 0xf7e27beadf4196a5ull);
+    EXPECT_EQ(journal::HashBytes("int main(void) { return 0; }\n"), 0xdb2fea703ab285bdull);
+    EXPECT_EQ(journal::HashBytes("int main(void) { return 0; }\n", 3), 0x52a80cc9617af6c4ull);
+
+    std::mt19937 random(7);
+    const std::size_t kMiB = std::size_t(1) << 20;
+    for (const std::size_t nSize : {std::size_t(0), std::size_t(7), std::size_t(8), kMiB - 1, kMiB, kMiB + 9, 3 * kMiB + 5}) {
+        std::string bytes(nSize, '\0');
+        for (char& c : bytes)
+            c = char(random());
+        const std::string path = WriteFile("hashed.bin", bytes);
+        std::uint64_t nHash = 0;
+        ASSERT_TRUE(HashFile(path, nHash)) << nSize;
+        EXPECT_EQ(nHash, journal::HashBytes(bytes)) << nSize;
+    }
+    std::uint64_t nHash = 0;
+    EXPECT_FALSE(HashFile(m_root + "/missing.c", nHash));
+    EXPECT_FALSE(HashFile(m_root, nHash));
+}
+
+// The hash of a big base runs beside the open document, which holds the text already: it
+// must not hold the whole file in memory too.
+TEST_F(JournalTest, HashingABigFileTakesLittleMemory)
+{
+    const std::string path = m_root + "/big.c";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string piece(std::size_t(1) << 20, 'x');
+        for (int i = 0; i < 96; ++i)
+            out << piece;
+    }
+    const auto peakKb = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::atol(line.c_str() + 6);
+        return -1L;
+    };
+    // The peak starts again from what is resident now.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        GTEST_SKIP() << "the peak memory cannot be reset here";
+    const long nBefore = peakKb();
+    std::uint64_t nHash = 0;
+    ASSERT_TRUE(HashFile(path, nHash));
+    EXPECT_LT(peakKb() - nBefore, 16 * 1024);
 }
 
 TEST_F(JournalTest, AFullDiskIsReportedAndEditingGoesOn)
