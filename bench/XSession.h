@@ -67,17 +67,17 @@ inline void StopChild(pid_t pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = 0;
-            break;
-        }
-        SleepMs(20);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended)
+            SleepMs(20);
     }
-    if (pid > 0) {
+    if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    // Forgotten once reaped: its number may belong to another process soon.
     auto& children = Children();
     children.erase(std::remove(children.begin(), children.end(), pid), children.end());
 }

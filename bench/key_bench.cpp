@@ -3,7 +3,7 @@
 // generated C file, and XDamage tells when the window's pixels changed. A damage no wider
 // than the caret is the caret blinking, not the keystroke, and is not counted.
 //
-//   key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]
+//   key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [--reference] [MB]
 //                                                          (default 400 keys, 100 MB)
 //
 // Typing alternates a letter and Backspace, so the text stays as it was. Scenarios: typing
@@ -16,7 +16,8 @@
 // the last row, so a key there repaints one row, while on line 1 it repaints them all. Each
 // scenario also gives the medians of a key's three parts, from the program's "key" and
 // "frame" timestamps: X to the view, the program's own work to the flushed frame, and the
-// frame to the X server's damage.
+// frame to the X server's damage. --reference first times the same typing on line 1 in vim
+// inside xterm, in the same X server: the baseline of this machine's X pipeline.
 
 #include "XSession.h"
 
@@ -109,7 +110,7 @@ void Print(const char* name, const SFigures& f, std::size_t n)
 }
 
 // Each key pressed on its own, after the window has settled from the one before.
-SFigures TimeKeys(const CXServer& x, CDamage& damage, CTarnc& app, const std::vector<KeySym>& keys,
+SFigures TimeKeys(const CXServer& x, CDamage& damage, CTarnc* app, const std::vector<KeySym>& keys,
                   const std::function<bool(std::size_t)>& measured = [](std::size_t) { return true; })
 {
     std::vector<double> samples, toView, inView, toScreen;
@@ -117,7 +118,7 @@ SFigures TimeKeys(const CXServer& x, CDamage& damage, CTarnc& app, const std::ve
     SEvent e;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         damage.Settle(30);
-        while (app.Next(e, 1)) {
+        while (app && app->Next(e, 1)) {
             // timestamps of earlier keys and of the caret's blinking
         }
         const long long t0 = Now();
@@ -131,9 +132,11 @@ SFigures TimeKeys(const CXServer& x, CDamage& damage, CTarnc& app, const std::ve
             continue;
         }
         samples.push_back(Ms(shown - t0));
+        if (!app)
+            continue;
         // The program's own timestamps of this key (the same clock), when it wrote them in time.
         long long key = -1, frame = -1;
-        while (frame < 0 && app.Next(e, 20)) {
+        while (frame < 0 && app->Next(e, 20)) {
             if (e.name == "key" && key < 0)
                 key = e.ns;
             else if (e.name == "frame" && key >= 0)
@@ -179,6 +182,65 @@ std::vector<KeySym> LetterAndBackspace(int n)
     return keys;
 }
 
+// The top-level window titled title, found through the window manager's frames.
+Window FindTitled(Display* d, Window w, const std::string& title, int depth = 0)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found && depth < 2)
+            found = FindTitled(d, children[i], title, depth + 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The same typing on line 1 of the same file in vim inside xterm, in the same X server just
+// before: what this machine's X pipeline gives a terminal editor, as the baseline.
+void TimeReference(const CXServer& x, const std::string& path, int nKeys)
+{
+    if (access("/usr/bin/xterm", X_OK) != 0 || access("/usr/bin/vim", X_OK) != 0) {
+        std::printf("  %-28s (no xterm or vim here)\n", "vim in xterm, line 1");
+        return;
+    }
+    const std::string title = "key-bench-reference";
+    const pid_t pid = Spawn({"/usr/bin/xterm", "-T", title, "-geometry", "150x45", "-e", "/usr/bin/vim", "-u",
+                             "NONE", "-i", "NONE", "-N", "-n", "-c", "set backspace=2", path},
+                            {"DISPLAY=" + x.Name()});
+    Window w = 0;
+    for (int i = 0; i < 500 && !w; ++i) {
+        SleepMs(20);
+        w = FindTitled(x.Dpy(), DefaultRootWindow(x.Dpy()), title);
+        XWindowAttributes attrs;
+        if (w && (!XGetWindowAttributes(x.Dpy(), w, &attrs) || attrs.map_state != IsViewable))
+            w = 0; // not shown yet
+    }
+    if (!w) {
+        StopChild(pid);
+        std::printf("  %-28s (xterm showed no window)\n", "vim in xterm, line 1");
+        return;
+    }
+    XRaiseWindow(x.Dpy(), w);
+    XSetInputFocus(x.Dpy(), w, RevertToParent, CurrentTime);
+    XSync(x.Dpy(), False);
+    CDamage damage(x.Dpy(), w);
+    damage.Settle(2000); // vim reads the whole file first
+    x.Key(XK_i);
+    damage.Settle(200);
+    Print("vim in xterm, line 1", TimeKeys(x, damage, nullptr, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+    StopChild(pid);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +250,7 @@ int main(int argc, char** argv)
     int nKeys = 400;
     int mb = 100;
     bool keep = false;
+    bool reference = false;
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -201,10 +264,12 @@ int main(int argc, char** argv)
             shot = argv[++i];
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--reference")
+            reference = true;
         else if (std::atoi(arg.c_str()) > 0)
             mb = std::atoi(arg.c_str());
         else
-            Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [MB]");
+            Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [--reference] [MB]");
     }
     if (access(tarnc.c_str(), X_OK) != 0)
         Fail("no program at " + tarnc);
@@ -212,6 +277,8 @@ int main(int argc, char** argv)
     const std::string path = SourceFile(dir, mb);
     Warm(path);
     CXServer x;
+    if (reference)
+        TimeReference(x, path, nKeys);
     CTarnc app(x, tarnc, {path});
     const long long nLines = app.WaitFor("opened", 120000).a;
     app.WaitFor("frame", 120000);
@@ -236,18 +303,18 @@ int main(int argc, char** argv)
     if (nTop < nLines / 4 || nTop > nLines * 3 / 4)
         Fail("Find did not bring the middle of the file (top line " + std::to_string(nTop) + ")");
     damage.Settle(100);
-    Print("middle of the file", TimeKeys(x, damage, app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+    Print("middle of the file", TimeKeys(x, damage, &app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
 
     x.Key(XK_Home, {XK_Control_L});
     app.WaitIdle(500, 60000);
     damage.Settle(100);
-    Print("line 1", TimeKeys(x, damage, app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
+    Print("line 1", TimeKeys(x, damage, &app, LetterAndBackspace(nKeys)), std::size_t(nKeys));
 
     // "/*" then two Backspaces; the "*" is the key measured.
     std::vector<KeySym> comment;
     for (int i = 0; i < 20; ++i)
         comment.insert(comment.end(), {XK_slash, XK_asterisk, XK_BackSpace, XK_BackSpace});
-    Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, app, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
+    Print("\"*\" after \"/\" on line 1", TimeKeys(x, damage, &app, comment, [](std::size_t i) { return i % 4 == 1; }), 20);
 
     // "/*" left on line 1: every line below is now comment; then to the end of the file.
     x.Key(XK_Home, {XK_Control_L});
