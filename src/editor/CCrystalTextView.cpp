@@ -70,26 +70,29 @@ int CCrystalTextView::LineTotal() const
     return m_pBuffer ? m_pBuffer->LineCount() : 1;
 }
 
+bool CCrystalTextView::HasLine(int nLine) const
+{
+    return m_pBuffer && nLine >= 0 && nLine < m_pBuffer->LineCount();
+}
+
 int CCrystalTextView::LineLengthAt(int nLine) const
 {
-    return m_pBuffer ? m_pBuffer->LineLength(nLine) : 0;
+    return HasLine(nLine) ? m_pBuffer->LineLength(nLine) : 0;
 }
 
 const char* CCrystalTextView::LineTextAt(int nLine) const
 {
-    return m_pBuffer ? m_pBuffer->LineText(nLine) : nullptr;
+    return HasLine(nLine) ? m_pBuffer->LineText(nLine) : nullptr;
 }
 
 std::uint32_t CCrystalTextView::LineFlagsAt(int nLine) const
 {
-    return m_pBuffer ? m_pBuffer->FlagsOfLine(nLine) : 0;
+    return HasLine(nLine) ? m_pBuffer->FlagsOfLine(nLine) : 0;
 }
 
 std::string_view CCrystalTextView::LineView(int nLine) const
 {
-    if (!m_pBuffer || nLine < 0 || nLine >= m_pBuffer->LineCount())
-        return {};
-    return m_pBuffer->LineView(nLine);
+    return HasLine(nLine) ? m_pBuffer->LineView(nLine) : std::string_view();
 }
 
 void CCrystalTextView::CopyRange(CPoint ptFrom, CPoint ptTo, std::string& text) const

@@ -113,6 +113,8 @@ public:
     CViewWindow* GetWindow() const { return m_pWnd; }
 
     // ---- Line queries ---------------------------------------------------------------
+    // A line outside the text answers as an empty one without a buffer: length 0, no
+    // characters, no flags.
     virtual int LineTotal() const;
     virtual int LineLengthAt(int nLine) const;
     virtual int LineColumnsAt(int nLine);
@@ -120,6 +122,7 @@ public:
     virtual std::uint32_t LineFlagsAt(int nLine) const;
     virtual void CopyRange(CPoint ptFrom, CPoint ptTo, std::string& text) const;
     std::string_view LineView(int nLine) const;
+    bool HasLine(int nLine) const;
 
     // ---- Clipboard and drag source ----------------------------------------------------
     // The system clipboard the view copies to and pastes from; without one, nothing is

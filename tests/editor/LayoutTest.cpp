@@ -93,6 +93,22 @@ TEST_F(ViewTest, VisibleCountsAndMarginWidth)
     EXPECT_EQ(view.VisibleColumnCount(), (margin + 33 * cx + 5 - 1) / cx);
 }
 
+// Lines outside the text, asked for by a caller that holds a stale line number, answer as
+// an empty line without a buffer.
+TEST_F(ViewTest, LinesOutsideTheTextAnswerAsEmpty)
+{
+    Open("ab\ncd");
+    buf.ChangeLineFlag(1, LINE_MARKED, true, false);
+    for (const int nLine : {-1, 2, 1000}) {
+        EXPECT_EQ(view.LineLengthAt(nLine), 0) << nLine;
+        EXPECT_EQ(view.LineTextAt(nLine), nullptr) << nLine;
+        EXPECT_EQ(view.LineFlagsAt(nLine), 0u) << nLine;
+        EXPECT_EQ(view.LineView(nLine), "") << nLine;
+    }
+    EXPECT_EQ(view.LineLengthAt(1), 2);
+    EXPECT_EQ(view.LineFlagsAt(1), LINE_MARKED);
+}
+
 TEST(ViewWithoutBuffer, AnswersAsOneEmptyLine)
 {
     CFakeWindow wnd;
