@@ -531,8 +531,6 @@ void CTextViewWidget::keyPressEvent(QKeyEvent* e)
 {
     if (frametiming::Enabled())
         frametiming::Note("key");
-    if (frametiming::Enabled())
-        frametiming::Note("key");
     NoteInput(e->modifiers(), QGuiApplication::mouseButtons());
     const unsigned vk = VirtualKeyOf(*e);
     const unsigned mods = AccelModifiersOf(e->modifiers());
