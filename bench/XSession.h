@@ -121,6 +121,35 @@ inline std::string ProgramDir()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
+// The options every benchmark of the real program takes: --tarnc PATH (default: the release
+// build beside the benchmark), --dir DIR for the generated files, --keep to leave them.
+struct SProgramOptions {
+    std::string tarnc = ProgramDir() + "/../src/tarnc";
+    std::string dir = "/tmp";
+    bool keep = false;
+
+    // True when argv[i] is one of them; i then stands on its last word.
+    bool Take(int argc, char** argv, int& i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--tarnc" && i + 1 < argc)
+            tarnc = argv[++i];
+        else if (arg == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (arg == "--keep")
+            keep = true;
+        else
+            return false;
+        return true;
+    }
+    // Ends the benchmark unless the program is there to run.
+    void CheckProgram() const
+    {
+        if (access(tarnc.c_str(), X_OK) != 0)
+            Fail("no program at " + tarnc);
+    }
+};
+
 // Kilobytes of a /proc/<pid>/status field (VmHWM, VmRSS), or -1.
 inline long StatusKb(pid_t pid, const char* field)
 {

@@ -52,6 +52,25 @@ SFigures Measure(std::vector<double>& samples, double first)
             first};
 }
 
+// Typing, line breaks and backspaces of one run. The first line break of a session also
+// sizes the view's per-line caches for the lines to come; it is shown apart from the rest.
+void Report(const char* pszWay, int nDecimals, int nLines, std::vector<double>& typing, double first,
+            std::vector<double>& enter, std::vector<double>& backspace)
+{
+    const double firstEnter = enter.front();
+    enter.erase(enter.begin());
+    const SFigures f = Measure(typing, first);
+    const SFigures e = Measure(enter, firstEnter);
+    const SFigures b = Measure(backspace, 0);
+    const int d = nDecimals;
+    std::printf("%-6s %9d lines  typing: median %6.*f us  p99 %7.*f us  worst %8.*f us  (first %8.1f us)\n",
+                pszWay, nLines, d, f.median, d, f.p99, d, f.worst, f.first);
+    std::printf("       %9s         enter: median %6.*f us  p99 %7.*f us  worst %8.*f us  (first %8.1f us)\n",
+                "", d, e.median, d, e.p99, d, e.worst, e.first);
+    std::printf("       %9s     backspace: median %6.*f us  p99 %7.*f us  worst %8.*f us\n", "", d, b.median, d,
+                b.p99, d, b.worst);
+}
+
 void RunCore(int nLines, int nKeys)
 {
     CCrystalTextBuffer buf;
@@ -107,19 +126,7 @@ void RunCore(int nLines, int nKeys)
             backspace.push_back(Micros(clock::now() - t0));
         }
     }
-    // The first line break of a session also sizes the view's per-line caches for the
-    // lines to come; it is shown apart from the rest.
-    const double firstEnter = enter.front();
-    enter.erase(enter.begin());
-    const SFigures f = Measure(typing, first);
-    const SFigures e = Measure(enter, firstEnter);
-    const SFigures b = Measure(backspace, 0);
-    std::printf("core   %9d lines  typing: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
-                nLines, f.median, f.p99, f.worst, f.first);
-    std::printf("       %9s         enter: median %6.2f us  p99 %7.2f us  worst %8.2f us  (first %8.1f us)\n",
-                "", e.median, e.p99, e.worst, e.first);
-    std::printf("       %9s     backspace: median %6.2f us  p99 %7.2f us  worst %8.2f us\n", "",
-                b.median, b.p99, b.worst);
+    Report("core", 2, nLines, typing, first, enter, backspace);
     view.OnDestroy();
 }
 
@@ -196,17 +203,7 @@ void RunWindow(int nLines, int nKeys)
             backspace.push_back(press(Qt::Key_Backspace, QString()));
         }
     }
-    const double firstEnter = enter.front();
-    enter.erase(enter.begin());
-    const SFigures f = Measure(typing, first);
-    const SFigures e = Measure(enter, firstEnter);
-    const SFigures b = Measure(backspace, 0);
-    std::printf("window %9d lines  typing: median %6.1f us  p99 %7.1f us  worst %8.1f us  (first %8.1f us)\n",
-                nLines, f.median, f.p99, f.worst, f.first);
-    std::printf("       %9s         enter: median %6.1f us  p99 %7.1f us  worst %8.1f us  (first %8.1f us)\n",
-                "", e.median, e.p99, e.worst, e.first);
-    std::printf("       %9s     backspace: median %6.1f us  p99 %7.1f us  worst %8.1f us\n", "", b.median,
-                b.p99, b.worst);
+    Report("window", 1, nLines, typing, first, enter, backspace);
     widget.DetachView();
 }
 

@@ -245,25 +245,19 @@ void TimeReference(const CXServer& x, const std::string& path, int nKeys)
 
 int main(int argc, char** argv)
 {
-    std::string tarnc = ProgramDir() + "/../src/tarnc";
-    std::string dir = "/tmp";
+    SProgramOptions options;
     int nKeys = 400;
     int mb = 100;
-    bool keep = false;
     bool reference = false;
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--tarnc" && i + 1 < argc)
-            tarnc = argv[++i];
-        else if (arg == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (arg == "--keys" && i + 1 < argc)
+        if (options.Take(argc, argv, i))
+            continue;
+        if (arg == "--keys" && i + 1 < argc)
             nKeys = std::max(20, std::atoi(argv[++i]));
         else if (arg == "--shot" && i + 1 < argc)
             shot = argv[++i];
-        else if (arg == "--keep")
-            keep = true;
         else if (arg == "--reference")
             reference = true;
         else if (std::atoi(arg.c_str()) > 0)
@@ -271,10 +265,10 @@ int main(int argc, char** argv)
         else
             Fail("usage: key_bench [--tarnc PATH] [--dir DIR] [--keys N] [--shot FILE.ppm] [--keep] [--reference] [MB]");
     }
-    if (access(tarnc.c_str(), X_OK) != 0)
-        Fail("no program at " + tarnc);
+    options.CheckProgram();
+    const std::string& tarnc = options.tarnc;
 
-    const std::string path = SourceFile(dir, mb);
+    const std::string path = SourceFile(options.dir, mb);
     Warm(path);
     CXServer x;
     if (reference)
@@ -340,7 +334,7 @@ int main(int argc, char** argv)
         SavePpm(x.Dpy(), w, shot);
     }
     std::printf("  load average %s\n", LoadAverage().c_str());
-    if (!keep)
+    if (!options.keep)
         std::filesystem::remove(path);
     return 0;
 }

@@ -98,21 +98,15 @@ double VimLoadMs(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    std::string tarnc = ProgramDir() + "/../src/tarnc";
-    std::string dir = "/tmp";
+    SProgramOptions options;
     int runs = 3;
-    bool keep = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--tarnc" && i + 1 < argc)
-            tarnc = argv[++i];
-        else if (arg == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (arg == "--runs" && i + 1 < argc)
+        if (options.Take(argc, argv, i))
+            continue;
+        if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--keep")
-            keep = true;
         else if (std::atoi(arg.c_str()) > 0)
             sizes.push_back(std::atoi(arg.c_str()));
         else
@@ -120,8 +114,8 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {50, 100, 1024};
-    if (access(tarnc.c_str(), X_OK) != 0)
-        Fail("no program at " + tarnc);
+    options.CheckProgram();
+    const std::string& tarnc = options.tarnc;
 
     CXServer x;
     std::printf("tarnc %s under Xvfb %s; load average %s\n", tarnc.c_str(), x.Name().c_str(),
@@ -130,7 +124,7 @@ int main(int argc, char** argv)
     std::printf("empty document: peak RSS %.1f MB (the baseline)\n", baseKb / 1024.0);
 
     for (int mb : sizes) {
-        const std::string path = SourceFile(dir, mb);
+        const std::string path = SourceFile(options.dir, mb);
         struct stat st{};
         stat(path.c_str(), &st);
         const double fileKb = double(st.st_size) / 1024.0;
@@ -168,7 +162,7 @@ int main(int argc, char** argv)
         const double peak = Median(hwm);
         std::printf("  peak RSS %.1f MB = %.2fx the file; less the baseline %.2fx\n", peak / 1024.0, peak / fileKb,
                     (peak - double(baseKb)) / fileKb);
-        if (!keep)
+        if (!options.keep)
             std::filesystem::remove(path);
     }
     return 0;

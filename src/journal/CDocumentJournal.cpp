@@ -21,7 +21,19 @@ CDocumentJournal::CDocumentJournal(CJournalFolder& folder, CCrystalTextBuffer& b
 
 CDocumentJournal::~CDocumentJournal()
 {
+    StopHashing();
     Discard();
+}
+
+void CDocumentJournal::StopHashing()
+{
+    if (!m_hashing.valid())
+        return;
+    // A hash nobody will use is given up at its next piece rather than read to the end.
+    m_bStopHashing = true;
+    m_hashing.wait();
+    m_hashing = {};
+    m_bStopHashing = false;
 }
 
 void CDocumentJournal::Restart(const std::string& path)
@@ -31,20 +43,18 @@ void CDocumentJournal::Restart(const std::string& path)
     m_nBaseSize = 0;
     m_nBaseMtimeNs = 0;
     m_baseHash = SBaseHash();
-    if (m_hashing.valid())
-        m_hashing.wait();
-    m_hashing = {};
+    StopHashing();
     SFileIdentity id;
     if (!path.empty() && StatFile(path, id)) {
         m_basePath = path;
         m_nBaseSize = id.nSize;
         m_nBaseMtimeNs = id.nMtimeNs;
         if (m_nBaseSize >= m_nSnapshotBelow)
-            m_hashing = std::async(std::launch::async, [path, id] {
+            m_hashing = std::async(std::launch::async, [path, id, pStop = &m_bStopHashing] {
                 SBaseHash result;
                 SFileIdentity after;
                 // A file changed while it was read has no hash worth keeping.
-                result.bKnown = HashFile(path, result.nHash) && StatFile(path, after) &&
+                result.bKnown = HashFile(path, result.nHash, pStop) && StatFile(path, after) &&
                                 after.nSize == id.nSize && after.nMtimeNs == id.nMtimeNs;
                 return result;
             });

@@ -4,6 +4,7 @@
 #include "journal/CJournalFolder.h"
 #include "journal/JournalRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -69,6 +70,8 @@ private:
     bool Fail();
     // Removes the journal file and forgets it; what is pending stays for the next flush.
     void CloseFile();
+    // Ends a hash still running on its thread, without waiting for the rest of the file.
+    void StopHashing();
 
     CJournalFolder& m_folder;
     CCrystalTextBuffer& m_buffer;
@@ -89,6 +92,7 @@ private:
         bool bKnown = false;
         std::uint64_t nHash = 0;
     };
+    std::atomic<bool> m_bStopHashing{false}; // outlives the thread: it is waited for first
     std::future<SBaseHash> m_hashing;
     SBaseHash m_baseHash;
     std::uint64_t m_nSnapshotBelow = kSnapshotBelow;

@@ -20,7 +20,7 @@ bool StatFile(const std::string& path, SFileIdentity& id)
     return true;
 }
 
-bool HashFile(const std::string& path, std::uint64_t& nHash)
+bool HashFile(const std::string& path, std::uint64_t& nHash, const std::atomic<bool>* pStop)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -39,6 +39,10 @@ bool HashFile(const std::string& path, std::uint64_t& nHash)
     std::uint64_t nDone = 0;
     bool bOk = true;
     while (nDone < std::uint64_t(st.st_size)) {
+        if (pStop && pStop->load(std::memory_order_relaxed)) {
+            bOk = false;
+            break;
+        }
         // Whole pieces until the last, which may be short; a short read in between is read on.
         std::size_t nGot = 0;
         const std::size_t nWant = std::size_t(std::min<std::uint64_t>(kPiece, std::uint64_t(st.st_size) - nDone));

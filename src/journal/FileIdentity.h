@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -11,5 +12,6 @@ struct SFileIdentity {
 
 // False when the file cannot be examined (gone, not a regular file).
 bool StatFile(const std::string& path, SFileIdentity& id);
-// The hash of the file's bytes; false when it cannot be read.
-bool HashFile(const std::string& path, std::uint64_t& nHash);
+// The hash of the file's bytes; false when it cannot be read, or when *pStop turns true
+// while it is being read.
+bool HashFile(const std::string& path, std::uint64_t& nHash, const std::atomic<bool>* pStop = nullptr);

@@ -376,6 +376,9 @@ TEST_F(JournalTest, AFileHashedInPiecesHasTheHashOfItsBytes)
     std::uint64_t nHash = 0;
     EXPECT_FALSE(HashFile(m_root + "/missing.c", nHash));
     EXPECT_FALSE(HashFile(m_root, nHash));
+    // A hash given up, as when its document closes or is saved again, gives no value.
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(HashFile(WriteFile("given-up.c", "int x;\n"), nHash, &stop));
 }
 
 // The hash of a big base runs beside the open document, which holds the text already: it
