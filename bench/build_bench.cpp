@@ -7,8 +7,8 @@
 //   spawn    - /bin/true through CQtProcessRunner vs posix_spawn + waitpid
 //   compile  - a real tcc compile through the IDE vs the same tcc run by posix_spawn; the
 //              IDE's figure into a null sink and into the real output pane until painted
-#include "build/CBuildCommands.h"
-#include "build/CBuildOutput.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CBuildOutput.h"
 #include "frame/COutputWnd.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"

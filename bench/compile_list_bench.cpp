@@ -1,7 +1,7 @@
 // The Compile list with a compiler's worth of messages: 10 000 lines of tcc output
 // classified, explained and laid out in the list, as a Compile's report arrives.
-#include "build/CompilerExplanations.h"
-#include "build/CompilerMessages.h"
+#include "compile/CompilerExplanations.h"
+#include "compile/CompilerMessages.h"
 #include "frame/COutputList.h"
 
 #include <QApplication>

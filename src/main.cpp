@@ -1,5 +1,5 @@
 #include "app/CBriskApp.h"
-#include "app/CBriskApplication.h"
+#include "app/CQtApplication.h"
 #include "platform/qt/CQtProcessRunner.h"
 #include "platform/qt/CQtProfile.h"
 #include "platform/qt/CQtPromptService.h"
@@ -10,7 +10,7 @@
 
 int main(int argc, char* argv[])
 {
-    CBriskApplication qtApp(argc, argv);
+    CQtApplication qtApp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnc"));
 
     // Our own texts are Chinese; the toolkit's standard dialogs (file chooser, print dialog)

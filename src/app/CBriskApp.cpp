@@ -1,11 +1,11 @@
 #include "app/CBriskApp.h"
-#include "app/CBriskApplication.h"
+#include "app/CQtApplication.h"
 
 #include "app/CAboutDlg.h"
 #include "app/CBriskView.h"
 #include "app/CCompileListLinks.h"
 #include "app/Splash.h"
-#include "build/CBuildCommands.h"
+#include "compile/CBuildCommands.h"
 #include "console/qt/CConsoleLauncher.h"
 #include "document/CBriskDoc.h"
 #include "frame/CChildFrame.h"
@@ -83,7 +83,7 @@ CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner&
 
 CBriskApp::~CBriskApp()
 {
-    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+    if (auto* pApplication = dynamic_cast<CQtApplication*>(QCoreApplication::instance()))
         pApplication->SetOutOfMemoryHandler(nullptr);
     // Windows go before the documents their views show.
     m_closedFrames.clear();
@@ -129,7 +129,7 @@ bool CBriskApp::InitInstance(const QStringList& arguments, const SStartupOptions
 
 bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SStartupOptions& options)
 {
-    if (auto* pApplication = dynamic_cast<CBriskApplication*>(QCoreApplication::instance()))
+    if (auto* pApplication = dynamic_cast<CQtApplication*>(QCoreApplication::instance()))
         pApplication->SetOutOfMemoryHandler([this] { ReportOutOfMemory(); });
     QGuiApplication::setWindowIcon(AppIcon());
     m_recentFiles.ReadList(GetProfile());

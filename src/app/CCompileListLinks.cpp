@@ -2,8 +2,8 @@
 
 #include "app/CBriskApp.h"
 #include "buffer/CCrystalTextBuffer.h"
-#include "build/CBuildCommands.h"
-#include "build/CompilerExplanations.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CompilerExplanations.h"
 #include "document/CBriskDoc.h"
 #include "editor/CCrystalTextView.h"
 #include "frame/CChildFrame.h"

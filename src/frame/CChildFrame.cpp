@@ -1,7 +1,7 @@
 #include "frame/CChildFrame.h"
 
 #include "buffer/CCrystalTextBuffer.h"
-#include "build/CBuildCommands.h"
+#include "compile/CBuildCommands.h"
 #include "editor/CCrystalTextView.h"
 #include "host/CTextViewWidget.h"
 #include "platform/CDocument.h"

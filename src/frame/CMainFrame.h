@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class CClassView;
@@ -68,10 +69,10 @@ public:
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
     // The active document's encoding; a click offers its menu (IDR_POPUP_ENCODING).
     QToolButton* EncodingPane() const { return m_encodingPane; }
-    COutputWnd& OutputPane() const { return *m_outputPane; }
-    CFileView& FileView() const { return *m_fileView; }
-    CClassView& ClassView() const { return *m_classView; }
-    CPropertiesWnd& PropertiesPane() const { return *m_propertiesPane; }
+    COutputWnd& OutputPane() const;
+    CFileView& FileView() const;
+    CClassView& ClassView() const;
+    CPropertiesWnd& PropertiesPane() const;
     // The menus of the menu bar now, left to right.
     std::vector<QMenu*> MenuBarMenus() const;
     // Brings a menu's items up to date as if it were about to open.
@@ -114,6 +115,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A docking pane: the command that shows or hides it, its caption in the bars menu, and
+    // where the frame keeps it.
+    struct SPane {
+        UINT command;
+        UINT caption;
+        QDockWidget* CMainFrame::*dock;
+    };
+    static std::span<const SPane> Panes();
+
     void BuildMenus();
     void BuildStatusBar();
     void CreateDockingPanes();
@@ -141,10 +151,10 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
     QToolButton* m_encodingPane = nullptr;
-    CFileView* m_fileView = nullptr;
-    CClassView* m_classView = nullptr;
-    COutputWnd* m_outputPane = nullptr;
-    CPropertiesWnd* m_propertiesPane = nullptr;
+    QDockWidget* m_fileView = nullptr;       // a CFileView
+    QDockWidget* m_classView = nullptr;      // a CClassView
+    QDockWidget* m_outputPane = nullptr;     // a COutputWnd
+    QDockWidget* m_propertiesPane = nullptr; // a CPropertiesWnd
     std::vector<QMenu*> m_mainMenus;     // menu 128
     std::vector<QMenu*> m_documentMenus; // menu 130
     bool m_bDocumentMenus = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/CBuildOutput.h"
+#include "compile/CBuildOutput.h"
 
 #include <QDockWidget>
 

@@ -17,7 +17,7 @@ cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compiler[
 cmake --build build/fuzz -j2
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-mkdir -p "build/fuzz/corpus-$target"
+mkdir -p "compile/fuzz/corpus-$target"
 cd build/fuzz
 if grep -q 'fuzzer' <<<"$(./"$target" -help=1 2>&1 | head -3)"; then
   ./"$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "corpus-$target"

@@ -1,8 +1,8 @@
 // Compile and Run end to end: the real tcc, real processes, hostile file names.
 #include "ProcessTestSupport.h"
 
-#include "build/CBuildCommands.h"
-#include "build/CExecutableSearch.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CExecutableSearch.h"
 #include "platform/CProfile.h"
 #include "platform/qt/CQtProcessRunner.h"
 

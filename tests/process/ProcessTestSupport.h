@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/BuildTestSupport.h"
+#include "compile/BuildTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // nothing else, whatever the program's name.
 #include "ProcessTestSupport.h"
 
-#include "build/CTerminalCommand.h"
+#include "compile/CTerminalCommand.h"
 #include "platform/qt/CQtProcessRunner.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "build/CBuildCommands.h"
+#include "compile/CBuildCommands.h"
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "res/AppCommandIds.h"

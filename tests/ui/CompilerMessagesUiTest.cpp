@@ -2,8 +2,8 @@
 #include "ShellFixture.h"
 
 #include "buffer/CCrystalTextBuffer.h"
-#include "build/CBuildCommands.h"
-#include "build/CExecutableSearch.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CExecutableSearch.h"
 #include "editor/CCrystalTextView.h"
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"

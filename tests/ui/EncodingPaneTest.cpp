@@ -2,7 +2,7 @@
 // menu runs.
 #include "ShellFixture.h"
 
-#include "build/CBuildCommands.h"
+#include "compile/CBuildCommands.h"
 #include "res/AppCommandIds.h"
 
 #include <QMenu>

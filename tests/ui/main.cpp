@@ -1,4 +1,4 @@
-#include "app/CBriskApplication.h"
+#include "app/CQtApplication.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    CBriskApplication app(argc, argv);
+    CQtApplication app(argc, argv);
     // Settings written by the tests go to a folder of their own, never the user's.
     QTemporaryDir settingsDir;
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})

@@ -3,7 +3,7 @@
 // Run's way to a console window: every Run opens a window of its own, which lives until the
 // user closes it, independently of the document windows.
 
-#include "build/CProgramConsole.h"
+#include "compile/CProgramConsole.h"
 
 #include <QPointer>
 #include <QWidget>

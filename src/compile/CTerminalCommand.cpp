@@ -1,6 +1,6 @@
-#include "build/CTerminalCommand.h"
+#include "compile/CTerminalCommand.h"
 
-#include "build/CExecutableSearch.h"
+#include "compile/CExecutableSearch.h"
 
 #include <cctype>
 #include <clocale>

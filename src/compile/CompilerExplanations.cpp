@@ -1,4 +1,4 @@
-#include "build/CompilerExplanations.h"
+#include "compile/CompilerExplanations.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Compiler messages: the classifier on real tcc 0.9.27 lines, the explanation table, and
 // every beginner mistake of the corpus compiled with the real tcc.
-#include "build/CExecutableSearch.h"
-#include "build/CBuildCommands.h"
-#include "build/CompilerExplanations.h"
-#include "build/CompilerMessages.h"
+#include "compile/CExecutableSearch.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CompilerExplanations.h"
+#include "compile/CompilerMessages.h"
 
 #include <gtest/gtest.h>
 

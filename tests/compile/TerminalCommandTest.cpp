@@ -1,7 +1,7 @@
 // The terminal side of Run: reading the user's terminal setting and choosing a terminal.
 #include "BuildTestSupport.h"
 
-#include "build/CTerminalCommand.h"
+#include "compile/CTerminalCommand.h"
 
 #include <algorithm>
 

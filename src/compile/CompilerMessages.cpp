@@ -1,4 +1,4 @@
-#include "build/CompilerMessages.h"
+#include "compile/CompilerMessages.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "build/CExecutableSearch.h"
+#include "compile/CExecutableSearch.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/CompilerMessages.h"
+#include "compile/CompilerMessages.h"
 
 #include <span>
 #include <string>

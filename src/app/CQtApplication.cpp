@@ -1,12 +1,12 @@
-#include "app/CBriskApplication.h"
+#include "app/CQtApplication.h"
 
 #include "host/FrameTiming.h"
 
 #include <new>
 
-CBriskApplication::CBriskApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CQtApplication::CQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool CBriskApplication::notify(QObject* pReceiver, QEvent* pEvent)
+bool CQtApplication::notify(QObject* pReceiver, QEvent* pEvent)
 {
     try {
         if (frametiming::Enabled() &&

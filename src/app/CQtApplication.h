@@ -7,9 +7,9 @@
 // The program's application object. An allocation failure inside any event handler is
 // caught here instead of ending the program: the change under way is lost, but every other
 // document stays open and can be saved.
-class CBriskApplication : public QApplication {
+class CQtApplication : public QApplication {
 public:
-    CBriskApplication(int& argc, char** argv);
+    CQtApplication(int& argc, char** argv);
 
     bool notify(QObject* pReceiver, QEvent* pEvent) override;
 

@@ -2,9 +2,9 @@
 // and what each outcome writes into the output pane.
 #include "BuildTestSupport.h"
 
-#include "build/CBuildCommands.h"
-#include "build/CProgramConsole.h"
-#include "build/CTerminalCommand.h"
+#include "compile/CBuildCommands.h"
+#include "compile/CProgramConsole.h"
+#include "compile/CTerminalCommand.h"
 #include "platform/CProfile.h"
 
 using namespace buildtest;

@@ -1,9 +1,9 @@
-#include "build/CBuildCommands.h"
+#include "compile/CBuildCommands.h"
 
-#include "build/CBuildOutput.h"
-#include "build/CExecutableSearch.h"
-#include "build/CProgramConsole.h"
-#include "build/CTerminalCommand.h"
+#include "compile/CBuildOutput.h"
+#include "compile/CExecutableSearch.h"
+#include "compile/CProgramConsole.h"
+#include "compile/CTerminalCommand.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 

@@ -1,0 +1,1 @@
+// Holds a target's precompiled header, for other targets to reuse.
