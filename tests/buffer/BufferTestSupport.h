@@ -3,6 +3,7 @@
 #include "buffer/CBufferView.h"
 #include "buffer/CCrystalTextBuffer.h"
 #include "buffer/CUpdateContext.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,30 +60,7 @@ public:
     const SUndoRecord& Record(int i) const { return m_history[std::size_t(i)]; }
 };
 
-// A private folder under the system's temporary folder, removed with everything in it.
-class CTempDir {
-public:
-    // bInMemory: under /dev/shm where there is one, for tests that save very often.
-    explicit CTempDir(bool bInMemory = false)
-    {
-        std::error_code ec;
-        const std::filesystem::path base = bInMemory && std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string tmpl = (base / "tarn-buffer-XXXXXX").string();
-        m_path = ::mkdtemp(tmpl.data());
-    }
-    ~CTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Folder() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using CTempDir = CTempFolder;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -3,6 +3,7 @@
 #include "compile/CBuildOutput.h"
 #include "platform/CProcessRunner.h"
 #include "platform/CPromptService.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -105,23 +106,7 @@ struct FakeRunner : CProcessRunner {
     }
 };
 
-// A fresh folder, removed with everything in it.
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "tarn-build-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string str() const { return path.string(); }
-};
+using TempDir = CTempFolder;
 
 inline void WriteFile(const fs::path& p, const std::string& text, bool executable = false)
 {

@@ -114,7 +114,8 @@ TEST_F(ConsoleSession, ClosingEndsAProgramThatRunsOnEvenIfItIgnoresHangup)
 {
     const std::string loop = Build("loop", "int main(void) { for (;;) {} }");
     const std::string stubborn = Build("stubborn", R"(#include <signal.h>
-int main(void) { signal(SIGHUP, SIG_IGN); for (;;) {} })");
+#include <stdio.h>
+int main(void) { signal(SIGHUP, SIG_IGN); printf("deaf\n"); fflush(stdout); for (;;) {} })");
     for (const std::string& exe : {loop, stubborn}) {
         pid_t pid;
         {
@@ -122,15 +123,16 @@ int main(void) { signal(SIGHUP, SIG_IGN); for (;;) {} })");
             Start(session, exe);
             pid = session.Pid();
             ASSERT_GT(pid, 0);
-            const auto started = std::chrono::steady_clock::now();
+            if (exe == stubborn)
+                ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "deaf"); }));
             session.Terminate();
-            // Closing returns at once; the program is ended in the background.
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+            // Closing does not wait for the program's end, which comes in the background:
+            // the program that ignores the hangup is still there when it returns.
+            if (exe == stubborn)
+                EXPECT_EQ(::kill(-pid, 0), 0) << "closing waited for the program's end";
         }
         // Nothing of its process group is left.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-            ::usleep(10000);
+        WaitUntil([&] { return ::kill(-pid, 0) != 0; });
         EXPECT_EQ(::kill(-pid, 0), -1) << exe << " still runs";
         EXPECT_EQ(errno, ESRCH);
     }
@@ -191,10 +193,10 @@ int main(void) { printf("busy\n"); fflush(stdout); sleep(60); return 0; })");
     ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "busy"); }));
     // Far more than the terminal's input buffer holds.
     const std::string line(1000, 'x');
-    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i)
         session.Paste(line + "\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Had a write waited for the program to read, the program would have ended by now and
+    // nothing would be pending.
     EXPECT_TRUE(session.HasPendingInput());
     EXPECT_EQ(session.State(), CConsoleSession::EState::Running);
     session.Terminate();

@@ -4,6 +4,8 @@
 // loop that drives a session the way the console window's event loop does.
 
 #include "console/CConsoleSession.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +24,7 @@ namespace consoletest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarn-console-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using TempDir = CTempFolder;
 
 inline std::string FindTcc()
 {
@@ -74,18 +64,14 @@ inline std::string ScreenText(const CConsoleScreen& screen)
 // Lets the session read and reap as the window's event loop would, until done() holds.
 inline bool Drive(CConsoleSession& session, const std::function<bool()>& done, int deadlineMs = 20000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     bool more = false;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    return WaitUntil(done, [&] {
         pollfd fds[2] = {{session.OutputFd(), POLLIN, 0}, {session.EndFd(), POLLIN, 0}};
         ::poll(fds, session.EndFd() >= 0 ? 2 : 1, more ? 0 : 20);
         more = session.ReadOutput(256 * 1024);
         session.FlushInput();
         session.CheckEnd();
-    }
-    return true;
+    }, std::chrono::milliseconds(deadlineMs));
 }
 
 inline bool Contains(const CConsoleScreen& screen, const std::string& text)

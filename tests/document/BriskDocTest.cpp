@@ -3,6 +3,7 @@
 #include "document/CBriskDoc.h"
 #include "res/AppCommandIds.h"
 #include "support/FakePromptService.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,11 @@ bool Enabled(CBriskDoc& doc, UINT id)
 struct BriskDocEncoding : ::testing::Test {
     FakeSite site;
     CBriskDoc doc;
-    // Of this process alone: the tests run side by side, and a file changed by another test
+    // Of this test alone: the tests run side by side, and a file changed by another test
     // would be a file changed by another program.
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tarn-doc-encoding-" + std::to_string(getpid()) + ".c");
+    CTempFolder folder;
+    std::filesystem::path path = folder.path / "doc.c";
     void SetUp() override { doc.SetSite(&site); }
-    void TearDown() override { std::filesystem::remove(path); }
     void Open(const std::string& bytes)
     {
         WriteFile(path, bytes);
@@ -158,15 +158,12 @@ class DiskChangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tarn-disk-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        m_path = m_dir + "/a.c";
+        m_path = m_dir.Path("a.c");
         Write("one\ntwo\n");
         m_doc.SetSite(&m_site);
         ASSERT_TRUE(m_doc.OnOpenDocument(m_path));
         m_doc.SetPathName(m_path, false);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     void Write(const std::string& bytes) { std::ofstream(m_path, std::ios::binary | std::ios::trunc) << bytes; }
     std::string Read() const
     {
@@ -179,7 +176,8 @@ protected:
         m_doc.m_textBuffer.EditInsert(nullptr, 0, 0, text, nEndLine, nEndChar);
     }
 
-    std::string m_dir, m_path;
+    CTempFolder m_dir;
+    std::string m_path;
     FakeSite m_site;
     CBriskDoc m_doc;
 };

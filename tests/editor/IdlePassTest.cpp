@@ -4,9 +4,11 @@
 #include "ViewTestSupport.h"
 
 #include "platform/Utf8Cells.h"
+#include "support/TempFolder.h"
 #include "syntax/ColorizeCLine.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -193,14 +195,33 @@ TEST_F(IdlePassTest, RecolouringAfterAnEditStopsWhereTheStatesAgreeAgain)
     EXPECT_EQ(view.GetLineEndState(buf.LineCount() - 1), LS_BLOCK_COMMENT);
 }
 
-// A view whose window goes away stops its timer; a reload starts the pass over.
+// A view whose window goes away stops its timer; an edit, and a reload of the file with
+// another encoding, start the pass over.
 TEST_F(IdlePassTest, TheTimerStopsWithTheWindowAndRestartsWithANewText)
 {
+    view.colorize = CColour;
     Open(Lines(3 * kChunk, "a"));
     ASSERT_EQ(wnd.timers.count(CCrystalTextView::TIMER_IDLE_PASS), 1u);
     FinishIdlePass();
     Insert({0, 0}, Lines(2 * kChunk, "b"));
     EXPECT_EQ(wnd.timers.count(CCrystalTextView::TIMER_IDLE_PASS), 1u);
+    FinishIdlePass();
+
+    // The file on disk has another text now, its widest line and a comment far below the
+    // first screen; reopening it as GB18030 replaces the whole text.
+    CTempFolder folder;
+    const std::string path = folder.Path("reloaded.c");
+    std::ofstream(path, std::ios::binary) << WithCrLf(Lines(4 * kChunk, "/* c") + "\n" + std::string(200, 'w'));
+    ASSERT_TRUE(buf.LoadTextFile(path, ENC_GB18030));
+    ASSERT_EQ(buf.Encoding(), ENC_GB18030);
+    EXPECT_EQ(wnd.timers.count(CCrystalTextView::TIMER_IDLE_PASS), 1u);
+    FinishIdlePass();
+    EXPECT_EQ(view.WidestLineColumns(), 200);
+    EXPECT_EQ(wnd.bars[SB_HORZ].nMax, 199);
+    const std::vector<std::uint32_t> expected = StatesFromScratch(buf);
+    for (int i = 0; i < buf.LineCount(); i += kChunk / 2)
+        ASSERT_EQ(view.GetLineEndState(i), expected[std::size_t(i)]) << "line " << i;
+
     view.OnDestroy();
     EXPECT_TRUE(wnd.timers.empty());
 }

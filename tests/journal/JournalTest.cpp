@@ -5,6 +5,7 @@
 #include "journal/JournalRecords.h"
 #include "journal/JournalRestore.h"
 #include "support/BufferText.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include <fcntl.h>
@@ -26,13 +29,7 @@ namespace {
 
 class JournalTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tarn-journal-XXXXXX";
-        m_root = mkdtemp(tmpl);
-        m_folder = std::make_unique<CJournalFolder>(m_root + "/state/journal");
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+    void SetUp() override { m_folder = std::make_unique<CJournalFolder>(m_root + "/state/journal"); }
 
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
@@ -142,7 +139,8 @@ protected:
         return points;
     }
 
-    std::string m_root;
+    CTempFolder m_dir;
+    std::string m_root = m_dir.str();
     std::unique_ptr<CJournalFolder> m_folder;
 };
 
@@ -379,6 +377,49 @@ TEST_F(JournalTest, AFileHashedInPiecesHasTheHashOfItsBytes)
     // A hash given up, as when its document closes or is saved again, gives no value.
     const std::atomic<bool> stop{true};
     EXPECT_FALSE(HashFile(WriteFile("given-up.c", "int x;\n"), nHash, &stop));
+}
+
+// A big base is hashed on a thread of its own; when its document closes or is saved again
+// meanwhile, the hash is given up at its next piece instead of read to the end.
+TEST_F(JournalTest, ClosingOrSavingGivesUpTheBaseHashStillRunning)
+{
+    // A sparse file: big to read, nothing on disk.
+    const std::string big = m_root + "/big.c";
+    const std::uint64_t nBig = std::uint64_t(1) << 30;
+    {
+        const int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(nBig)), 0);
+        close(fd);
+    }
+    const std::string small = WriteFile("small.c", "int x;\n");
+    // The bytes this process has read, its threads included.
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        for (std::string line; std::getline(io, line);)
+            if (line.rfind("rchar:", 0) == 0)
+                return std::stoull(line.substr(6));
+        return 0ull;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<CDocumentJournal>&)> end;
+    };
+    const Case cases[] = {
+        {"closed", [](std::unique_ptr<CDocumentJournal>& journal) { journal.reset(); }},
+        {"saved again", [&](std::unique_ptr<CDocumentJournal>& journal) { journal->Restart(small); }},
+    };
+    for (const Case& c : cases) {
+        CCrystalTextBuffer buffer;
+        buffer.StartEmpty();
+        auto journal = std::make_unique<CDocumentJournal>(*m_folder, buffer, [&] {
+            return CDocumentJournal::SIdentity{big, "big.c"};
+        });
+        const unsigned long long nBefore = bytesRead();
+        journal->Restart(big);
+        c.end(journal);
+        EXPECT_LT(bytesRead() - nBefore, nBig / 2) << c.name;
+    }
 }
 
 // The hash of a big base runs beside the open document, which holds the text already: it

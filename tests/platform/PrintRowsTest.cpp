@@ -55,10 +55,21 @@ TEST(PrintRows, BreakAtWordsAndNeverCutText)
         EXPECT_EQ(RowsOf(c.text, c.nWidth), c.rows) << '"' << c.text << "\" at " << c.nWidth;
 }
 
-TEST(PrintRows, AMegabyteLineIsCountedInOnePass)
+// A line far longer than a row, without a space to break at: full rows and a short last one,
+// the same whether the rows are listed or only counted.
+TEST(PrintRows, AMegabyteWordBreaksIntoFullRowsWhetherListedOrCounted)
 {
-    const std::string line(1 << 20, 'x');
-    EXPECT_EQ(printrows::Rows(line, 100, nullptr), (1 << 20) / 100 + 1);
+    const std::size_t nBytes = std::size_t(1) << 20;
+    const std::string line(nBytes, 'x');
+    std::vector<printrows::SRow> rows;
+    const int nRows = printrows::Rows(line, 100, &rows);
+    EXPECT_EQ(nRows, int(nBytes / 100 + 1));
+    EXPECT_EQ(printrows::Rows(line, 100, nullptr), nRows);
+    ASSERT_EQ(rows.size(), std::size_t(nRows));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].nOffset, i * 100) << i;
+        ASSERT_EQ(rows[i].nLength, i + 1 < rows.size() ? 100u : nBytes % 100) << i;
+    }
 }
 
 } // namespace

@@ -6,9 +6,7 @@
 #include "platform/CProfile.h"
 #include "platform/qt/CQtProcessRunner.h"
 
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 using namespace buildtest;
 
@@ -208,9 +206,7 @@ TEST_F(CompileWithTcc, RunShowsTheProgramInTheConfiguredTerminal)
 
     build->OnRun();
     EXPECT_EQ(output.run, (std::vector<std::string>{kRunOk, Banner(exe)}));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(out + ".txt") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(out + ".txt"); }));
 
     EXPECT_EQ(ReadFile(out + ".txt"), "hello from Tarn\n\n程序已结束，退出代码 3。按回车键关闭窗口。");
     const std::string argv = ReadFile(out + ".argv");

@@ -4,9 +4,9 @@
 
 #include "platform/qt/CQtProcessRunner.h"
 
-#include <chrono>
 #include <optional>
-#include <thread>
+
+#include <signal.h>
 
 using namespace buildtest;
 
@@ -89,14 +89,17 @@ TEST(QtProcessRunner, ProgramThatCannotStartIsReportedLaterNeverFromStart)
 
 TEST(QtProcessRunner, OneProcessAtATimeAndCancelKillsIt)
 {
+    TempDir dir;
     CQtProcessRunner runner;
     Collect first, second;
-    ASSERT_TRUE(runner.Start("/bin/sleep", {"30"}, {}, first.done()));
+    ASSERT_TRUE(runner.Start("/bin/sh", {"-c", "echo $$ > pid.tmp && mv pid.tmp pid && exec sleep 30"},
+                             dir.str(), first.done()));
     EXPECT_FALSE(runner.Start("/bin/true", {}, {}, second.done()));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir.path / "pid"); }));
+    const pid_t pid = std::stoi(ReadFile(dir.path / "pid"));
 
-    const auto before = std::chrono::steady_clock::now();
     runner.Cancel();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_NE(::kill(pid, 0), 0) << "the cancelled process still runs";
     EXPECT_FALSE(runner.IsRunning());
 
     // The runner is free again, and the cancelled run never reports.
@@ -134,9 +137,7 @@ TEST(QtProcessRunner, DetachedProgramLivesOnItsOwn)
         fs::create_directories(folder);
         ASSERT_TRUE(runner.StartDetached("/bin/sh", {"-c", "pwd > out.tmp && mv out.tmp out"},
                                          folder.string()));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(folder / "out") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(folder / "out"); }));
         EXPECT_EQ(ReadFile(folder / "out"), folder.string() + "\n");
         EXPECT_FALSE(runner.StartDetached("/no/such/program", {}, folder.string()));
     }

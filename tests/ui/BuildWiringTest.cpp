@@ -4,8 +4,8 @@
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "res/AppCommandIds.h"
+#include "support/QtWaitUntil.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
@@ -75,11 +75,7 @@ TEST_F(ShellTest, RunWaitsForTheCompileAndClosingItsDocumentLetsTheCompileEnd)
     ASSERT_EQ(m_app->Documents().size(), 1u);
     EXPECT_TRUE(TabbedLayoutHolds(Frame()));
     QFile(gate).open(QIODevice::WriteOnly);
-    QElapsedTimer clock;
-    clock.start();
-    while (m_runner.IsRunning() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(m_runner.IsRunning());
+    ASSERT_TRUE(SpinUntil([&] { return !m_runner.IsRunning(); }));
     Settle();
     EXPECT_EQ(Frame().MessagePane()->text(), idle);
     EXPECT_EQ(Frame().OutputPane().CompileList()->count(), 3);

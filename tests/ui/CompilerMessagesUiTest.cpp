@@ -8,9 +8,9 @@
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
 #include "res/AppCommandIds.h"
+#include "support/QtWaitUntil.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -28,11 +28,7 @@ protected:
     void CompileActive()
     {
         ASSERT_TRUE(Run(ID_COMPILE));
-        QElapsedTimer clock;
-        clock.start();
-        while (m_app->BuildCommands()->IsCompiling() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        ASSERT_FALSE(m_app->BuildCommands()->IsCompiling());
+        ASSERT_TRUE(SpinUntil([&] { return !m_app->BuildCommands()->IsCompiling(); }));
     }
     // The first row whose text holds part.
     int RowWith(const QString& part)

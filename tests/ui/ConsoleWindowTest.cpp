@@ -4,10 +4,10 @@
 #include "console/qt/CConsoleWindow.h"
 
 #include "console/ConsoleTestSupport.h"
+#include "support/QtWaitUntil.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QKeyEvent>
@@ -40,20 +40,6 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 
 class ConsoleWindowTest : public TccProgramTest {
 protected:
-    // Runs the event loop until done() holds.
-    static bool SpinUntil(const std::function<bool()>& done, int deadlineMs = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > deadlineMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return true;
-    }
-
     static bool Shows(CConsoleWindow& w, const std::string& text) { return Contains(w.Session().Screen(), text); }
 
     CConsoleWindow* Open(CConsoleLauncher& launcher, const std::string& exe, const char* encoding = "UTF-8")

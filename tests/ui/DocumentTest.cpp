@@ -260,8 +260,9 @@ TEST_F(ShellTest, EditMenuOffersCutCopyPasteAndSelectAll)
     });
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(50, 50));
     QApplication::sendEvent(frame->ViewHost()->viewport(), &key);
-    EXPECT_EQ(shown, (QStringList{"编辑", "剪切(&T)\tCtrl+X=57635", "复制(&C)\tCtrl+C=57634",
-                                  "粘贴(&P)\tCtrl+V=57637", "-", "全选(&L)\tCtrl+A=57642"}));
+    const auto item = [](const char* text, UINT id) { return QString::fromUtf8(text) + "=" + QString::number(id); };
+    EXPECT_EQ(shown, (QStringList{"编辑", item("剪切(&T)\tCtrl+X", ID_EDIT_CUT), item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
+                                  item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE), "-", item("全选(&L)\tCtrl+A", ID_EDIT_SELECT_ALL)}));
 }
 
 TEST_F(ShellTest, DroppedFilesOpen)

@@ -31,8 +31,7 @@ TEST_F(ShellTest, EditingKeysReachTheViewThroughBothTablesAndUndoTextFollowsTheH
     ASSERT_TRUE(Start());
     auto* child = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
     ASSERT_TRUE(child);
-    if (!dynamic_cast<CCrystalEditView*>(child->View()))
-        GTEST_SKIP() << "the document's view does not edit text";
+    ASSERT_TRUE(dynamic_cast<CCrystalEditView*>(child->View())) << "the document's view does not edit text";
     QWidget* viewWidget = child->ViewWidget();
     CBriskDoc* doc = ActiveDoc();
     ASSERT_TRUE(doc);

@@ -1,5 +1,6 @@
 #include "frame/CLookPalette.h"
 #include "res/AppCommandIds.h"
+#include "support/Contrast.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -10,21 +11,11 @@
 
 namespace {
 
-const std::vector<int> kLookIds{205, 206, 207, 208, 209, 210, 215, 216, 217, 218, 219};
-
-double Luminance(const QColor& c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+const std::vector<int> kLookIds{
+    ID_VIEW_APPLOOK_WIN_2000,      ID_VIEW_APPLOOK_OFF_XP,         ID_VIEW_APPLOOK_WIN_XP,
+    ID_VIEW_APPLOOK_OFF_2003,      ID_VIEW_APPLOOK_VS_2005,        ID_VIEW_APPLOOK_VS_2008,
+    ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_BLACK, ID_VIEW_APPLOOK_OFF_2007_SILVER,
+    ID_VIEW_APPLOOK_OFF_2007_AQUA, ID_VIEW_APPLOOK_WINDOWS_7};
 
 // Restores the application's palette and style sheet the test changed.
 struct Looks : ::testing::Test {

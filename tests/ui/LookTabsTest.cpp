@@ -4,6 +4,7 @@
 
 #include "frame/CCustomizeDialog.h"
 #include "res/ResourceIds.h"
+#include "support/Contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,10 @@
 
 namespace {
 
-const UINT kLooks[] = {205, 206, 207, 208, 209, 210, 215, 216, 217, 218, 219};
+const UINT kLooks[] = {ID_VIEW_APPLOOK_WIN_2000,       ID_VIEW_APPLOOK_OFF_XP,          ID_VIEW_APPLOOK_WIN_XP,
+                       ID_VIEW_APPLOOK_OFF_2003,       ID_VIEW_APPLOOK_VS_2005,         ID_VIEW_APPLOOK_VS_2008,
+                       ID_VIEW_APPLOOK_OFF_2007_BLUE,  ID_VIEW_APPLOOK_OFF_2007_BLACK,  ID_VIEW_APPLOOK_OFF_2007_SILVER,
+                       ID_VIEW_APPLOOK_OFF_2007_AQUA,  ID_VIEW_APPLOOK_WINDOWS_7};
 
 // The colour most pixels of the rectangle have: a tab's background, not its text.
 QColor CommonColor(const QImage& image, const QRect& rect)
@@ -34,18 +38,6 @@ QColor CommonColor(const QImage& image, const QRect& rect)
 double Distance(const QColor& a, const QColor& b)
 {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
-}
-
-double Luminance(const QColor& c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "frame/CMenuBuilder.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
@@ -21,6 +22,18 @@ void OpenAndClose(QMenu& menu)
     QApplication::processEvents();
 }
 
+// The recently-used files a menu lists, in order; empty for a menu without them.
+std::vector<std::string> RecentFileItems(const QMenu& menu)
+{
+    std::vector<std::string> texts;
+    for (const QAction* action : menu.actions()) {
+        const UINT id = CMenuBuilder::CommandOf(action);
+        if (action->isVisible() && id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+            texts.push_back(action->text().toStdString());
+    }
+    return texts;
+}
+
 } // namespace
 
 // Every menu opened twice, with recent files listed, with and without a document and with
@@ -35,16 +48,26 @@ TEST_F(ShellTest, EveryMenuOpensTwiceWithRecentFiles)
         ASSERT_TRUE(Start({QString::fromStdString(a)}));
         m_app->OpenDocumentFile(b);
         Run(ID_FILE_NEW);
-        for (int round = 0; round < 2; ++round)
-            for (QMenu* menu : Frame().MenuBarMenus())
-                OpenAndClose(*menu);
+        const auto openEveryMenuTwice = [&] {
+            for (int round = 0; round < 2; ++round) {
+                int nRecentLists = 0;
+                for (QMenu* menu : Frame().MenuBarMenus()) {
+                    OpenAndClose(*menu);
+                    if (const auto recent = RecentFileItems(*menu); !recent.empty()) {
+                        ++nRecentLists;
+                        EXPECT_EQ(recent, m_app->RecentFileMenuTexts()) << "round " << round;
+                    }
+                }
+                EXPECT_EQ(nRecentLists, 1) << "round " << round;
+            }
+        };
+        ASSERT_EQ(m_app->RecentFileMenuTexts().size(), 2u);
+        openEveryMenuTwice();
         while (!m_app->Documents().empty()) {
             Run(ID_FILE_CLOSE);
             Settle();
         }
-        for (int round = 0; round < 2; ++round)
-            for (QMenu* menu : Frame().MenuBarMenus())
-                OpenAndClose(*menu);
+        openEveryMenuTwice();
         Stop();
     }
 }

@@ -82,6 +82,20 @@ QStringList Buttons(const QToolBar& bar)
     return ids;
 }
 
+QStringList Ids(std::initializer_list<UINT> ids)
+{
+    QStringList texts;
+    for (UINT id : ids)
+        texts << QString::number(id);
+    return texts;
+}
+
+// A menu item as Checked shows it.
+QString Item(const char* text, UINT id)
+{
+    return QString::fromUtf8(text) + QStringLiteral("=") + QString::number(id);
+}
+
 QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 
 // The checked item of a menu, as "text=id".
@@ -111,8 +125,8 @@ TEST_F(ShellTest, ClassAndFileViewsShowTheirTreesWithPicturesAndOwnToolbars)
         QToolBar& bar;
         QStringList buttons;
     } panes[] = {
-        {Frame().ClassView().Tree(), SampleClassTree(), Frame().ClassView().ToolBar(), {"0", "143"}},
-        {Frame().FileView().Tree(), SampleFileTree(), Frame().FileView().ToolBar(), {"135"}},
+        {Frame().ClassView().Tree(), SampleClassTree(), Frame().ClassView().ToolBar(), Ids({0, ID_NEW_FOLDER})},
+        {Frame().FileView().Tree(), SampleFileTree(), Frame().FileView().ToolBar(), Ids({ID_FILEVIEW_PROPERTIES})},
     };
     for (const auto& pane : panes) {
         EXPECT_EQ(Lines(pane.tree), Lines(pane.sample));
@@ -145,7 +159,7 @@ TEST_F(ShellTest, SortModeMovesTheCheckMarkAndTheButtonPictureButNotTheTree)
 
     QMenu& menu = *button->menu();
     emit menu.aboutToShow();
-    EXPECT_EQ(Checked(menu), QStringList{"按类型分组(&Y)=145"});
+    EXPECT_EQ(Checked(menu), QStringList{Item("按类型分组(&Y)", ID_SORT_GROUP_BY_TYPE)});
     EXPECT_EQ(Picture(button->icon()), Picture(CommandIcon(ID_SORT_GROUP_BY_TYPE)));
 
     for (QAction* action : menu.actions())
@@ -153,7 +167,7 @@ TEST_F(ShellTest, SortModeMovesTheCheckMarkAndTheButtonPictureButNotTheTree)
             action->trigger();
     EXPECT_EQ(view.SortCommand(), ID_SORT_ALPHABETIC);
     emit menu.aboutToShow();
-    EXPECT_EQ(Checked(menu), QStringList{"按字母顺序排序(&S)=146"});
+    EXPECT_EQ(Checked(menu), QStringList{Item("按字母顺序排序(&S)", ID_SORT_ALPHABETIC)});
     EXPECT_EQ(Picture(button->icon()), Picture(CommandIcon(ID_SORT_ALPHABETIC)));
     EXPECT_NE(Picture(button->icon()), Picture(CommandIcon(ID_SORT_GROUP_BY_TYPE)));
     EXPECT_EQ(Lines(view.Tree()), tree);
@@ -231,7 +245,7 @@ TEST_F(ShellTest, ContextMenusSelectWhatTheMouseHitsAndNotWhatTheKeysHit)
     shown.clear();
     Frame().ClassView().OnContextMenu(QPoint(), false);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].checked, QStringList{"按类型排序(&T)=147"});
+    EXPECT_EQ(shown[0].checked, QStringList{Item("按类型排序(&T)", ID_SORT_BY_TYPE)});
 }
 
 TEST_F(ShellTest, PropertiesPaneHoldsTheComboToolbarAndSampleGrid)
@@ -243,7 +257,7 @@ TEST_F(ShellTest, PropertiesPaneHoldsTheComboToolbarAndSampleGrid)
     EXPECT_EQ(combo.itemText(0), QStringLiteral("Application"));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("Properties Window"));
     EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(Buttons(pane.ToolBar()), (QStringList{"154", "151", "152", "153"}));
+    EXPECT_EQ(Buttons(pane.ToolBar()), Ids({ID_EXPAND_ALL, ID_SORTPROPERTIES, ID_PROPERTIES1, ID_PROPERTIES2}));
 
     CPropertyGridCtrl& grid = pane.PropertyGrid();
     QTreeWidget& list = grid.List();

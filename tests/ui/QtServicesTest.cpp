@@ -1,11 +1,11 @@
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtProfile.h"
 #include "platform/qt/CQtPromptService.h"
+#include "support/QtWaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -134,12 +134,8 @@ TEST(QtPromptService, FileDialogsShowEveryColumnWhole)
     auto* view = dialog.findChild<QTreeView*>(Q("treeView"));
     ASSERT_TRUE(view);
     // The folder is read in the background.
-    QElapsedTimer clock;
-    clock.start();
-    while (view->model()->rowCount(view->rootIndex()) == 0 && clock.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(SpinUntil([&] { return view->model()->rowCount(view->rootIndex()) > 0; }));
     QApplication::processEvents();
-    ASSERT_GT(view->model()->rowCount(view->rootIndex()), 0);
     QHeaderView* header = view->header();
     ASSERT_GE(header->count(), 4);
     for (int column = 0; column < 4; ++column) {
