@@ -11,7 +11,10 @@ using Paths = std::vector<std::string>;
 TEST(RecentFileList, NewestFirstWithoutDuplicatesAndAtMostItsSize)
 {
     CRecentFileList list("Recent File List", "File%d", 4, 30);
-    for (const char* path : {"/a.c", "/b.c", "/c.c", "", "/a.c", "/d.c", "/e.c"})
+    for (const char* path : {"/a.c", "/b.c", "/a.c"})
+        list.Add(path);
+    EXPECT_EQ(list.Entries(), (Paths{"/a.c", "/b.c"}));  // reopened: moved up, not listed twice
+    for (const char* path : {"/c.c", "", "/a.c", "/d.c", "/e.c"})
         list.Add(path);
     EXPECT_EQ(list.Entries(), (Paths{"/e.c", "/d.c", "/a.c", "/c.c"}));
     list.Remove(1);

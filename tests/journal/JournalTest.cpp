@@ -189,7 +189,7 @@ TEST_F(JournalTest, RebuildsTheExactTextOfRandomSessions)
     }
 }
 
-TEST_F(JournalTest, AJournalCutAnywhereRebuildsASoundRecentState)
+TEST_F(JournalTest, AJournalCutOrDamagedAnywhereRebuildsASoundRecentState)
 {
     CCrystalTextBuffer buffer;
     buffer.StartEmpty();
@@ -229,6 +229,17 @@ TEST_F(JournalTest, AJournalCutAnywhereRebuildsASoundRecentState)
         // What a cut journal gives is exactly what its sound prefix gives.
         std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, std::size_t(report.nGoodBytes));
         EXPECT_EQ(Rebuild(file).second, text);
+
+        // A byte changed in place, as a bad sector would change it: the record that holds it
+        // is never taken.
+        if (cut < whole.size()) {
+            std::string damaged = whole;
+            damaged[cut] = char(damaged[cut] ^ 0x20);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+            const SRestoreReport damagedReport = Rebuild(file).first;
+            if (damagedReport.result == ERestoreResult::Restored)
+                EXPECT_LE(damagedReport.nGoodBytes, cut) << "damaged at " << cut;
+        }
     }
     EXPECT_EQ(Rebuild(journal.FilePath()).second, BufferText(buffer));
 }

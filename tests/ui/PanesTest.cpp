@@ -125,6 +125,7 @@ TEST_F(ShellTest, ClassAndFileViewsShowTheirTreesWithPicturesAndOwnToolbars)
         QToolBar& bar;
         QStringList buttons;
     } panes[] = {
+        // The class view's sort button opens a menu and has no command.
         {Frame().ClassView().Tree(), SampleClassTree(), Frame().ClassView().ToolBar(), Ids({0, ID_NEW_FOLDER})},
         {Frame().FileView().Tree(), SampleFileTree(), Frame().FileView().ToolBar(), Ids({ID_FILEVIEW_PROPERTIES})},
     };
