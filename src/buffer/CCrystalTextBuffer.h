@@ -7,6 +7,7 @@
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
 #include "buffer/CUpdateContext.h"
+#include "buffer/LineEndings.h"
 #include "buffer/SFileFailure.h"
 #include "buffer/SLineInfo.h"
 #include "buffer/SUndoRecord.h"
@@ -20,10 +21,6 @@
 #include <string_view>
 #include <vector>
 
-// Line-ending modes: the bytes written between two lines.
-inline constexpr int EOL_DOS = 0;  // CR LF
-inline constexpr int EOL_UNIX = 1; // LF CR
-inline constexpr int EOL_MAC = 2;  // LF
 
 // Update flags of a change notification.
 inline constexpr std::uint32_t UPD_LENGTHS = 0x0001;
