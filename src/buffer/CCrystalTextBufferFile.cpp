@@ -503,11 +503,13 @@ bool CCrystalTextBuffer::WriteInPlace(const std::string& target, const std::stri
         nDone += std::size_t(r);
     }
 
-    // A copy of the new text beside the file, on the disk before the file is touched: if the
-    // program dies while rewriting it, the text is still there. Without room for it, the
-    // rewrite goes on all the same.
+    // The whole new text is on the disk before the file is touched, so that a kill while
+    // rewriting it leaves a text to offer back: kept by the recorder (the journal, which the
+    // next start offers and which a complete save removes), else in a copy beside the file.
+    // Without room for either, the rewrite goes on all the same.
+    const bool bKept = m_pRecorder && m_pRecorder->KeepWholeText();
     std::string copyPath = folder + (folder.back() == '/' ? "" : "/") + "CREXXXXXX";
-    CFileDescriptor copy(bCopyBeside ? ::mkostemp(copyPath.data(), O_CLOEXEC) : -1);
+    CFileDescriptor copy(bCopyBeside && !bKept ? ::mkostemp(copyPath.data(), O_CLOEXEC) : -1);
     CTempFileGuard copyGuard(copy.Get() >= 0 ? copyPath : std::string());
     if (copy.Get() >= 0) {
         (void)::fchmod(copy.Get(), st.st_mode & 0666);
