@@ -80,6 +80,7 @@ void CBriskDoc::KeepJournal(CJournalFolder& folder)
 void CBriskDoc::InStepWithDisk(const std::string& path)
 {
     m_bDiskKnown = StatFile(path, m_disk);
+    m_bIgnoredKnown = false;
     m_bToldGone = false;
     if (m_pJournal)
         m_pJournal->Restart(path);
@@ -88,6 +89,7 @@ void CBriskDoc::InStepWithDisk(const std::string& path)
 void CBriskDoc::RememberDiskState()
 {
     m_bDiskKnown = !GetPathName().empty() && StatFile(GetPathName(), m_disk);
+    m_bIgnoredKnown = false;
 }
 
 CBriskDoc::EDiskState CBriskDoc::DiskState() const
@@ -117,13 +119,18 @@ bool CBriskDoc::AskAboutDiskChange()
         }
         return false;
     }
+    // The change the user chose to keep our text over is not asked about again; a save
+    // still asks before it overwrites it (m_disk stays what we last loaded or saved).
+    SFileIdentity now;
+    if (m_bIgnoredKnown && StatFile(path, now) && now.nSize == m_ignored.nSize && now.nMtimeNs == m_ignored.nMtimeNs)
+        return false;
     std::string question = "文件“" + name + "”已被其他程序修改。是否重新加载？";
     if (IsModified())
         question += "\n\n这里也有未保存的修改：选“是”载入磁盘上的版本并放弃这些修改，选“否”保留这里的文本。";
     if (MessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         // Ours stays, and differs from the file: ask no more about this change, but let a
         // close ask to save.
-        m_bDiskKnown = StatFile(path, m_disk);
+        m_bIgnoredKnown = StatFile(path, m_ignored);
         m_textBuffer.LoseSavedState();
         return false;
     }

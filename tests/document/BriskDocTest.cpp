@@ -236,6 +236,28 @@ TEST_F(DiskChangeTest, ADeletedFileMarksTheDocumentModifiedOnce)
     EXPECT_FALSE(m_doc.IsModified());
 }
 
+// Keeping our text over another program's change is not leave to overwrite it: the next
+// save asks, and the question about reloading is not asked again for that change.
+TEST_F(DiskChangeTest, KeepingOurTextStillAsksBeforeASaveOverwritesTheirs)
+{
+    Type("ours ");
+    Write("theirs\n");
+    m_site.prompts.Answer(IDNO);
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_EQ(m_site.prompts.boxes.size(), 1u);
+
+    m_site.prompts.Answer(IDNO);
+    EXPECT_FALSE(m_doc.DoFileSave());
+    EXPECT_EQ(Read(), "theirs\n");
+    EXPECT_NE(m_site.prompts.LastText().find("仍要用这里的文本覆盖它吗"), std::string::npos);
+    m_site.prompts.Answer(IDYES);
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_EQ(Read(), "ours one\ntwo\n");
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_EQ(m_site.prompts.boxes.size(), 3u);
+}
+
 TEST_F(DiskChangeTest, SavingOverAChangedFileAsksFirst)
 {
     Type("ours ");
