@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +222,31 @@ std::string NameUnnamedFile(int fd, const std::string& folder)
     return {};
 }
 
+// The extended attributes of the file at from, ACLs (system.posix_acl_access) included,
+// onto the open file to. Those the user may not set (security.*, trusted.*) stay behind.
+void CopyExtendedAttributes(const std::string& from, int to)
+{
+    ssize_t nList = ::listxattr(from.c_str(), nullptr, 0);
+    if (nList <= 0)
+        return;
+    std::string names(std::size_t(nList), '\0');
+    nList = ::listxattr(from.c_str(), names.data(), names.size());
+    if (nList <= 0)
+        return;
+    names.resize(std::size_t(nList));
+    std::string value;
+    for (std::size_t i = 0; i < names.size(); i += std::strlen(names.c_str() + i) + 1) {
+        const char* pszName = names.c_str() + i;
+        const ssize_t nValue = ::getxattr(from.c_str(), pszName, nullptr, 0);
+        if (nValue < 0)
+            continue;
+        value.resize(std::size_t(nValue));
+        const ssize_t nGot = ::getxattr(from.c_str(), pszName, value.data(), value.size());
+        if (nGot >= 0)
+            (void)::fsetxattr(to, pszName, value.data(), std::size_t(nGot), 0);
+    }
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -230,9 +256,10 @@ mode_t NewFileMode()
 
 } // namespace
 
-bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
+bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested, const LoadProgress& progress)
 {
     CTextFileLoader loader;
+    loader.onProgress = progress;
     const bool bLoaded = loader.Load(path, nRequested);
     m_fileFailure = loader.Failure();
     if (loader.LineEnding() >= 0)
@@ -272,10 +299,13 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
         owner.mode = NewFileMode();
     }
 
+    // A new file would be ours: a file of another user that we may write keeps its owner
+    // by being written in place (root can give a new file back to its owner).
+    const bool bOthers = bRegular && st.st_uid != ::geteuid() && ::geteuid() != 0 && ::access(target.c_str(), W_OK) == 0;
     bool bSaved;
-    if (bRegular && st.st_nlink > 1) {
+    if (bRegular && (st.st_nlink > 1 || bOthers)) {
         // A new file under the name would leave the other names with the old text.
-        bSaved = WriteInPlace(target, folder, true);
+        bSaved = WriteInPlace(target, folder, st.st_nlink > 1);
     } else {
         int nTempErrno = 0;
         bSaved = WriteAndReplace(target, folder, owner, nTempErrno);
@@ -294,6 +324,19 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
     MarkModified(false);
     m_nSavedPos = m_nHistoryPos;
     return true;
+}
+
+bool CCrystalTextBuffer::SaveChangesOwner(const std::string& path, unsigned& nOwner)
+{
+    const std::string target = FollowLinks(path);
+    struct stat st {};
+    if (::geteuid() == 0 || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid())
+        return false;
+    nOwner = st.st_uid;
+    const auto nSlash = target.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? std::string(".") : target.substr(0, nSlash + 1);
+    // Written in place when we may write it; no save at all when the folder refuses a new file.
+    return ::access(target.c_str(), W_OK) != 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 bool CCrystalTextBuffer::FailWith(int nErrno)
@@ -440,6 +483,9 @@ bool CCrystalTextBuffer::WriteAndReplace(const std::string& target, const std::s
         (void)::fchown(file.Get(), uid_t(-1), owner.gid); // at least the group, where allowed
     if (::fchmod(file.Get(), owner.mode) != 0)
         return FailWith(errno);
+    // The access list is set after the mode, which it then agrees with.
+    if (owner.bKnown)
+        CopyExtendedAttributes(target, file.Get());
     // The new text must be on the disk before its name replaces the old one.
     if (!WriteText(file.Get()) || ::fsync(file.Get()) != 0)
         return FailWith(errno);

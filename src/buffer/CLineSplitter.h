@@ -93,6 +93,9 @@ public:
         return bOk;
     }
 
+    // The bytes of the line not yet ended, a separator's first byte at its end included.
+    std::size_t OpenLineBytes() const { return std::size_t(m_pScan - m_pLine); }
+
     template <class Emit>
     bool Finish(const char* pEnd, Emit&& emit)
     {
@@ -130,11 +133,13 @@ class CUtf8Check {
 public:
     void Feed(const char* p, std::size_t nEnd)
     {
+        const std::size_t nFrom = m_nSeen;
         std::size_t k = nEnd;
-        while (k > m_nSeen && static_cast<unsigned char>(p[k - 1]) >= 0x80)
+        while (k > nFrom && static_cast<unsigned char>(p[k - 1]) >= 0x80)
             --k;
         m_nSeen = nEnd;
-        if (k > m_nValid)
+        // New bytes without an ASCII byte among them end nowhere known to be whole.
+        if (k > m_nValid && (k > nFrom || static_cast<unsigned char>(p[k - 1]) < 0x80))
             Check(p, k);
     }
 

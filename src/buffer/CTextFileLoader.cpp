@@ -93,8 +93,9 @@ bool CTextFileLoader::Load(const std::string& path, int nRequested)
         // piece is read, while it is still in the cache: one pass over the memory, not three.
         CLineTable& lines = m_lines;
         bool bTooLong = false;
-        const auto addLine = [&lines](const char* pText, std::ptrdiff_t n) {
-            if (n > INT_MAX)
+        bool bProbed = false; // whether a line too long could be refused before the end
+        const auto addLine = [&lines, nMaxLine = m_nMaxLine](const char* pText, std::ptrdiff_t n) {
+            if (std::size_t(n) > nMaxLine)
                 return false;
             SLineInfo line;
             line.pText = const_cast<char*>(pText);
@@ -138,9 +139,26 @@ bool CTextFileLoader::Load(const std::string& path, int nRequested)
                 splitter.emplace(pRead, nMode);
             }
             if (splitter && !bTooLong)
-                bTooLong = !splitter->Feed(pRead + nLen, addLine);
+                bTooLong = !splitter->Feed(pRead + nLen, addLine) || splitter->OpenLineBytes() > m_nMaxLine + 1;
             if (bCheckUtf8)
                 utf8.Feed(pRead, nLen);
+            // A line past the limit is refused at once, without reading gigabytes more,
+            // where the encoding cannot shorten it: bytes taken as they are, or UTF-8 (the
+            // text so far is valid UTF-8). GB18030 can decode shorter, so its load goes on.
+            if (bTooLong && !bProbed && nRequested != ENC_GB18030) {
+                // Once: the bytes so far, up to the last whole character, are UTF-8 or not.
+                bProbed = true;
+                std::size_t nWhole = nLen;
+                for (int i = 0; i < 3 && nWhole > 0 && (static_cast<unsigned char>(pRead[nWhole - 1]) & 0xC0) == 0x80; ++i)
+                    --nWhole;
+                if (nWhole > 0 && static_cast<unsigned char>(pRead[nWhole - 1]) >= 0xC0)
+                    --nWhole;
+                CUtf8Check probe = utf8;
+                if (!bCheckUtf8 || probe.Finish(pRead, nWhole))
+                    return Fail(EFileFailure::LineTooLong);
+            }
+            if (onProgress && !onProgress(nLen, std::uint64_t(st.st_size)))
+                return Fail(EFileFailure::Cancelled);
         }
         file.Close();
         if (!splitter) {

@@ -4,6 +4,10 @@
 #include "buffer/CMappedMemory.h"
 #include "buffer/SFileFailure.h"
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // Reads a text file into one block of memory, finds its lines and decides its encoding,
@@ -14,6 +18,13 @@ public:
     // nRequested: ENC_DETECT or the one encoding the bytes must be valid in (see
     // CCrystalTextBuffer::LoadTextFile).
     bool Load(const std::string& path, int nRequested);
+
+    // Told after each piece read: the bytes read so far and the file's size; false cancels
+    // the load (EFileFailure::Cancelled).
+    std::function<bool(std::uint64_t nDone, std::uint64_t nTotal)> onProgress;
+
+    // The longest line a position can address; tests lower it.
+    void SetLineLimit(std::size_t nBytes) { m_nMaxLine = nBytes; }
 
     CLineTable& Lines() { return m_lines; }
     CMappedMemory& Bytes() { return m_bytes; }
@@ -31,4 +42,5 @@ private:
     int m_nLineEnding = -1;
     int m_nEncoding = -1;
     SFileFailure m_failure;
+    std::size_t m_nMaxLine = INT_MAX;
 };

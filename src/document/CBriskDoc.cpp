@@ -3,6 +3,9 @@
 #include "res/AppCommandIds.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <pwd.h>
 
 namespace {
 
@@ -14,6 +17,7 @@ std::string DescribeFailure(const SFileFailure& failure)
     case EFileFailure::NoMemory: return "文件太大，内存装不下。";
     case EFileFailure::LineTooLong: return "文件中有一行太长（超过 2 GB），无法编辑。";
     case EFileFailure::NotInEncoding: return "文件中有该编码无效的字节。";
+    case EFileFailure::Cancelled: return "已取消打开。";
     default: break;
     }
     std::string reason = CDocument::DescribeFileError(failure.nErrno);
@@ -22,6 +26,17 @@ std::string DescribeFailure(const SFileFailure& failure)
                  CDocument::DescribeFileError(failure.nTempErrno) +
                  "），改为直接写入原文件，但也失败了：" + reason;
     return reason;
+}
+
+// The login name of user uid, or the number when there is none.
+std::string UserName(unsigned uid)
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd* pFound = nullptr;
+    if (::getpwuid_r(uid_t(uid), &pw, buf.data(), buf.size(), &pFound) == 0 && pFound && pFound->pw_name)
+        return pFound->pw_name;
+    return std::to_string(uid);
 }
 
 SLogFont DocumentFont()
@@ -164,11 +179,26 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
 {
     if (!CDocument::OnOpenDocument(path))
         return false;
-    if (m_textBuffer.LoadTextFile(path)) {
+    // A long load shows how far it has come and may be cancelled.
+    CProgressIndicator* progress = GetSite() ? GetSite()->Progress() : nullptr;
+    CCrystalTextBuffer::LoadProgress step;
+    if (progress) {
+        progress->BeginCancellable("正在打开“" + path.substr(path.rfind('/') + 1) + "”…");
+        step = [progress](std::uint64_t nDone, std::uint64_t nTotal) {
+            progress->Step(static_cast<long long>(nDone), static_cast<long long>(nTotal));
+            return !progress->Cancelled();
+        };
+    }
+    const bool bLoaded = m_textBuffer.LoadTextFile(path, ENC_DETECT, step);
+    if (progress)
+        progress->End();
+    if (bLoaded) {
         InStepWithDisk(path);
         return true;
     }
     const SFileFailure& failure = m_textBuffer.LastFileFailure();
+    if (failure.kind == EFileFailure::Cancelled)
+        return false; // the user knows
     if (failure.kind == EFileFailure::NotRegular)
         MessageBox("“" + path + "”不是普通文件，无法打开。", MB_OK | MB_ICONEXCLAMATION);
     else
@@ -183,6 +213,11 @@ bool CBriskDoc::OnSaveDocument(const std::string& path)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (path == GetPathName() && DiskState() == EDiskState::Changed &&
         MessageBox("文件“" + name + "”在磁盘上已被其他程序修改。\n仍要用这里的文本覆盖它吗？",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    unsigned nOwner = 0;
+    if (CCrystalTextBuffer::SaveChangesOwner(path, nOwner) &&
+        MessageBox("文件“" + name + "”属于用户“" + UserName(nOwner) + "”，你无权修改它。\n保存会用新文件替换它，文件的所有者将变为你。仍要保存吗？",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (m_textBuffer.SaveTextFile(path)) {

@@ -122,12 +122,16 @@ TEST(Utf8Check, PieceBoundariesChangeNothing)
         {"stray continuation", "a\x80z", false},
         {"overlong", "a\xc0\xafz", false},
         {"sequence broken by ascii", "\xe4\xb8z\xad", false},
+        {"no ascii at all", "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad", true},
     };
     for (const auto& c : cases) {
         for (std::size_t i = 0; i <= c.text.size(); ++i) {
-            CUtf8Check check;
-            check.Feed(c.text.data(), i);
-            EXPECT_EQ(check.Finish(c.text.data(), c.text.size()), c.bValid) << c.pszName << " cut at " << i;
+            for (std::size_t j = i; j <= c.text.size(); ++j) {
+                CUtf8Check check;
+                check.Feed(c.text.data(), i);
+                check.Feed(c.text.data(), j);
+                ASSERT_EQ(check.Finish(c.text.data(), c.text.size()), c.bValid) << c.pszName << " cut at " << i << ", " << j;
+            }
         }
     }
 }
