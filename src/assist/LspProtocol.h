@@ -1,0 +1,62 @@
+#pragma once
+
+#include "assist/CJson.h"
+#include "assist/CompletionModel.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the language server's answers mean to us. Positions stay in the server's units
+// (line, column as agreed); the caller converts them with the line's text (LspPositions.h).
+
+struct SLspPosition {
+    int line = 0;
+    int character = 0;
+};
+
+struct SLspLocation {
+    std::string uri;
+    SLspPosition position;
+};
+
+enum class EOutlineKind { Function, Variable, Struct, Enum, Macro, Type, Other };
+
+struct SOutlineItem {
+    std::string name;
+    std::string detail;    // the type, or the function's signature
+    EOutlineKind kind = EOutlineKind::Other;
+    SLspPosition position; // where the name is (the selection range's start)
+};
+
+struct SSignature {
+    std::string label;     // "int printf(const char *restrict format, ...)"
+    std::vector<std::pair<size_t, size_t>> parameters; // byte ranges in label
+    int activeParameter = 0;
+    std::string doc;
+};
+
+std::vector<SCompletionItem> ParseCompletionResult(const CJson& result);
+// Top-level symbols in file order; local ones (in functions) are left out.
+std::vector<SOutlineItem> ParseDocumentSymbols(const CJson& result);
+std::optional<SLspLocation> ParseDefinition(const CJson& result);
+// The hover's text, without Markdown code fences.
+std::string ParseHover(const CJson& result);
+std::optional<SSignature> ParseSignatureHelp(const CJson& result);
+
+// file:// URIs for paths, percent-encoding what must be (non-ASCII bytes included), and back.
+std::string FileUri(std::string_view absolutePath);
+std::string PathFromUri(std::string_view uri);
+
+// The include folders of "tcc -print-search-dirs" output.
+std::vector<std::string> TccIncludeDirs(std::string_view printSearchDirsOutput);
+
+// The macros a text defines ("#define NAME ..."), which the server's outline leaves out.
+std::vector<SOutlineItem> FindMacroDefinitions(std::span<const std::string_view> lines);
+// The server's outline with the macros put in, in file order.
+void MergeOutline(std::vector<SOutlineItem>& items, std::vector<SOutlineItem> macros);
+
+// Sorts an outline by name (the outline's "sorted" order); file order is the server's.
+void SortOutlineByName(std::vector<SOutlineItem>& items);
