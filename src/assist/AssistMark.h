@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum class EMarkSeverity { Error, Warning };
@@ -31,3 +32,7 @@ struct SMarkEdit {
 // Keeps marks on their code while the user types, until the next check replaces them: marks
 // after the edit move with the text; a mark the edit touches stays where the edit starts.
 void MoveMarksForEdit(std::vector<SAssistMark>& marks, const SMarkEdit& edit);
+
+// Past this size the live features (marks, completion by the server, outline) switch off
+// for a document: a check of the whole text at every pause would no longer keep up.
+inline constexpr size_t kAssistTextLimit = 2u << 20;

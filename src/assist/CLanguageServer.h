@@ -45,7 +45,9 @@ public:
     void CloseDocument(const std::string& uri);
 
     // Each request answers once: with the parsed result, or failed (ok false) when the
-    // server refused, was cancelled or went away. Columns are the server's units.
+    // server refused or went away; at once, from inside the call, when no server can run.
+    // A cancelled request is not answered. Columns are the server's units. The id is 0
+    // when the request was answered at once.
     int RequestCompletion(const std::string& uri, SLspPosition at,
                           std::function<void(bool ok, std::vector<SCompletionItem>)> done);
     int RequestSignatureHelp(const std::string& uri, SLspPosition at,

@@ -301,3 +301,12 @@ void MergeOutline(std::vector<SOutlineItem>& items, std::vector<SOutlineItem> ma
         return a.position.line < b.position.line;
     });
 }
+
+std::vector<std::string> FallbackFlagsFor(const std::vector<std::string>& tccIncludeDirs)
+{
+    std::vector<std::string> flags{"-xc", "-std=gnu11"};
+    for (const std::string& dir : tccIncludeDirs)
+        if (dir.find("/tcc/") == std::string::npos && dir.find("/tcc") != dir.size() - 4)
+            flags.push_back("-isystem" + dir);
+    return flags;
+}

@@ -58,5 +58,10 @@ std::vector<SOutlineItem> FindMacroDefinitions(std::span<const std::string_view>
 // The server's outline with the macros put in, in file order.
 void MergeOutline(std::vector<SOutlineItem>& items, std::vector<SOutlineItem> macros);
 
+// The flags clangd gets for files without a compilation database: C as tcc takes it, with
+// the system include folders tcc searches. tcc's own folder (its stdarg.h and stddef.h,
+// written for tcc's built-ins) is left to clang's own versions of those headers.
+std::vector<std::string> FallbackFlagsFor(const std::vector<std::string>& tccIncludeDirs);
+
 // Sorts an outline by name (the outline's "sorted" order); file order is the server's.
 void SortOutlineByName(std::vector<SOutlineItem>& items);
