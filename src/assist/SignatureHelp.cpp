@@ -61,11 +61,9 @@ SCallContext FindCallContext(std::string_view text)
                 open.pop_back();
             break;
         case ';':
-            // A statement ended: no call reaches over it (a for header's parts do).
+            // The parts of a for header are counted like arguments.
             if (!open.empty() && open.back().bracket == '(')
                 ++open.back().commas;
-            else
-                open.clear();
             break;
         case ',':
             if (!open.empty())
