@@ -1,5 +1,8 @@
 #include "assist/LspProtocol.h"
 
+#include "assist/LibraryFunctions.h"
+#include "assist/SignatureHelp.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -309,4 +312,46 @@ std::vector<std::string> FallbackFlagsFor(const std::vector<std::string>& tccInc
         if (dir.find("/tcc/") == std::string::npos && dir.find("/tcc") != dir.size() - 4)
             flags.push_back("-isystem" + dir);
     return flags;
+}
+
+namespace {
+
+std::string LibraryNotes(const SLibraryFunction& row)
+{
+    std::string notes(row.summary);
+    if (!row.trap.empty())
+        notes += "\n注意：" + std::string(row.trap);
+    return notes;
+}
+
+} // namespace
+
+std::optional<SSignature> LibrarySignature(std::string_view function, int activeParameter)
+{
+    const SLibraryFunction* row = FindLibraryFunction(function);
+    if (!row)
+        return std::nullopt;
+    SSignature signature;
+    signature.label = std::string(row->signature);
+    signature.parameters = SignatureParameters(row->signature);
+    // Past the last parameter of a "..." function the caret is still in its "...".
+    const int count = int(signature.parameters.size());
+    const bool variadic = row->signature.find("...") != std::string_view::npos;
+    signature.activeParameter = variadic && count > 0 ? std::min(activeParameter, count - 1) : activeParameter;
+    signature.doc = LibraryNotes(*row);
+    return signature;
+}
+
+void AddLibraryNotes(SSignature& signature, std::string_view function)
+{
+    if (const SLibraryFunction* row = FindLibraryFunction(function))
+        signature.doc = signature.doc.empty() ? LibraryNotes(*row) : LibraryNotes(*row) + "\n" + signature.doc;
+}
+
+std::string LibraryHoverText(std::string_view function)
+{
+    const SLibraryFunction* row = FindLibraryFunction(function);
+    if (!row)
+        return {};
+    return std::string(row->signature) + "    （" + std::string(row->header) + "）\n" + LibraryNotes(*row);
 }

@@ -46,6 +46,15 @@ std::optional<SLspLocation> ParseDefinition(const CJson& result);
 std::string ParseHover(const CJson& result);
 std::optional<SSignature> ParseSignatureHelp(const CJson& result);
 
+// The library table's signature for a function (the popup without the server, or the
+// Chinese notes beside the server's signature): summary and trap in doc.
+std::optional<SSignature> LibrarySignature(std::string_view function, int activeParameter);
+// Adds the table's Chinese summary and trap to a signature from the server, for a
+// library function.
+void AddLibraryNotes(SSignature& signature, std::string_view function);
+// A library function's hover text without the server: signature, header, summary, trap.
+std::string LibraryHoverText(std::string_view function);
+
 // file:// URIs for paths, percent-encoding what must be (non-ASCII bytes included), and back.
 std::string FileUri(std::string_view absolutePath);
 std::string PathFromUri(std::string_view uri);

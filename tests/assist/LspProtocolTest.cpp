@@ -62,3 +62,29 @@ TEST(LspProtocol, FileUrisRoundTripWithChineseAndSpaces)
     EXPECT_EQ(FileUri("/a b/中.c"), "file:///a%20b/%E4%B8%AD.c");
     EXPECT_EQ(PathFromUri("http://x/y"), "");
 }
+
+TEST(LspProtocol, TheLibraryTableStandsInForTheServerAndAddsItsNotes)
+{
+    const auto scanf = LibrarySignature("scanf", 3);
+    ASSERT_TRUE(scanf);
+    EXPECT_EQ(scanf->activeParameter, 1) << "every argument after the format is in the \"...\"";
+    const auto [b, e] = scanf->parameters[size_t(scanf->activeParameter)];
+    EXPECT_EQ(scanf->label.substr(b, e - b), "...");
+    EXPECT_NE(scanf->doc.find("&"), std::string::npos);
+    const auto strcpy = LibrarySignature("strcpy", 1);
+    ASSERT_TRUE(strcpy);
+    EXPECT_EQ(strcpy->activeParameter, 1);
+    EXPECT_FALSE(LibrarySignature("mean", 0));
+
+    SSignature fromServer;
+    fromServer.label = "gets(char *s) -> char *";
+    AddLibraryNotes(fromServer, "gets");
+    EXPECT_NE(fromServer.doc.find("fgets"), std::string::npos);
+    SSignature mine;
+    AddLibraryNotes(mine, "mean");
+    EXPECT_TRUE(mine.doc.empty());
+
+    EXPECT_NE(LibraryHoverText("pow").find("math.h"), std::string::npos);
+    EXPECT_NE(LibraryHoverText("pow").find("^"), std::string::npos);
+    EXPECT_EQ(LibraryHoverText("nothing"), "");
+}

@@ -2,7 +2,8 @@
 // typing. The input is read four ways: as JSON (a value that parses dumps to text that
 // parses to the same value), as the server's byte stream cut into pieces (the client never
 // faults, whatever arrives), as program text (format checks, completion and call contexts
-// on every line, positions converted both ways) and as clang-format's output.
+// on every line, positions converted both ways, the completion list's rules) and as clang-format's output.
+#include "assist/CCompletionSession.h"
 #include "assist/CJson.h"
 #include "assist/CLspClient.h"
 #include "assist/CodeFormatter.h"
@@ -78,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(back <= caret && ByteToLspColumn(line, back, offsets) == column);
             }
         }
+    }
+    CCompletionSession session;
+    for (const std::string_view line : lines) {
+        session.OnTextChanged(line, int(line.size()));
+        session.SetCandidates(BuiltinCompletions());
+        session.OnKey(CCompletionSession::EKey::Down);
+        if (const auto insertion = session.ChosenInsertion("  "))
+            Check(insertion->wordStart <= insertion->caret && insertion->caretOffset <= insertion->text.size());
+        session.OpenOnRequest(line, int(line.size() / 2));
     }
     FilterCompletions(FallbackCompletions(lines, {}), lines.empty() ? std::string_view() : lines[0].substr(0, 3));
     ParseFormatOutput(input);
