@@ -62,6 +62,7 @@ public:
     int ReadFd() const { return m_process.ReadFd(); }
     int WriteFd() const { return m_process.WriteFd(); }
     bool WantsWrite() const { return m_process.WantsWrite(); }
+    pid_t ProcessId() const { return m_process.Pid(); }
     void OnReadable();
     void OnWritable();
     // Waits up to timeoutMs for the server and handles what comes (tests, shutdown).

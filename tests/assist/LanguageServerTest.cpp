@@ -2,6 +2,7 @@
 #include "assist/LspPositions.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -208,6 +209,31 @@ TEST_F(LanguageServerTest, EditsReachTheServerAndTheDocumentCanBeClosed)
     m_server->CloseDocument(kUri);
     m_server->Stop();
     EXPECT_FALSE(m_server->IsReady());
+}
+
+// A server that dies (a crash, a kill) fails what was open; the next request starts a new
+// one, which gets the document again.
+TEST_F(LanguageServerTest, AServerThatDiesIsStartedAgainAtTheNextNeed)
+{
+    int lost = 0;
+    m_server->onServerLost = [&] { ++lost; };
+    std::optional<bool> open;
+    m_server->RequestHover(kUri, After("int student_c"), [&](bool ok, std::string) { open = ok; });
+    ASSERT_GT(m_server->ProcessId(), 0);
+    kill(m_server->ProcessId(), SIGKILL);
+    WaitFor([&] { return open.has_value(); });
+    EXPECT_FALSE(*open);
+    EXPECT_EQ(lost, 1);
+
+    m_server->SyncDocument(kUri, Lines(kProgram));
+    std::optional<std::vector<SCompletionItem>> items;
+    m_server->RequestCompletion(kUri, After("    loc"), [&](bool ok, std::vector<SCompletionItem> i) {
+        EXPECT_TRUE(ok);
+        items = std::move(i);
+    });
+    WaitFor([&] { return items.has_value(); });
+    const auto labels = LabelsOf(*items);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "local_total"), labels.end());
 }
 
 // A server that is missing, or that says something other than the protocol: every
