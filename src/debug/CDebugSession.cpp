@@ -571,7 +571,8 @@ void CDebugSession::FindBoundsFacts(std::vector<std::pair<std::string, std::stri
         done();
         return;
     }
-    const auto [name, index] = accesses[next];
+    const std::string name = accesses[next].first;
+    const std::string index = accesses[next].second;
     long long length = -1;
     for (const auto& v : m_variables)
         if (v.name == name)

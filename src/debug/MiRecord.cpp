@@ -80,7 +80,7 @@ public:
             if (Eat('}'))
                 return true;
             do {
-                std::pair<std::string, MiValue> item;
+                MiResult item;
                 if (!Result(item, depth + 1))
                     return false;
                 out.items.push_back(std::move(item));
@@ -94,7 +94,7 @@ public:
             const bool results = Peek() != '"' && Peek() != '{' && Peek() != '[';
             do {
                 if (results) {
-                    std::pair<std::string, MiValue> item;
+                    MiResult item;
                     if (!Result(item, depth + 1))
                         return false;
                     out.items.push_back(std::move(item));
@@ -110,9 +110,9 @@ public:
         return false;
     }
 
-    bool Result(std::pair<std::string, MiValue>& out, int depth)
+    bool Result(MiResult& out, int depth)
     {
-        return Name(out.first) && Eat('=') && Value(out.second, depth);
+        return Name(out.name) && Eat('=') && Value(out.value, depth);
     }
 
     std::size_t Pos() const { return m_pos; }
@@ -127,9 +127,9 @@ private:
 
 const MiValue* MiValue::Find(std::string_view name) const
 {
-    for (const auto& [key, value] : items)
-        if (key == name)
-            return &value;
+    for (const auto& item : items)
+        if (item.name == name)
+            return &item.value;
     return nullptr;
 }
 
@@ -152,8 +152,8 @@ int MiValue::GetInt(std::string_view name, int fallback) const
 std::vector<const MiValue*> MiValue::Elements() const
 {
     std::vector<const MiValue*> out;
-    for (const auto& [key, value] : items)
-        out.push_back(&value);
+    for (const auto& item : items)
+        out.push_back(&item.value);
     for (const auto& value : values)
         out.push_back(&value);
     return out;
@@ -202,7 +202,7 @@ std::optional<MiRecord> ParseMiRecord(std::string_view line)
         return std::nullopt;
     record.results.kind = MiValue::EKind::Tuple;
     while (reader.Eat(',')) {
-        std::pair<std::string, MiValue> item;
+        MiResult item;
         if (!reader.Result(item, 0))
             return std::nullopt;
         record.results.items.push_back(std::move(item));

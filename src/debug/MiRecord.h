@@ -9,14 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct MiResult;
 
 struct MiValue {
     enum class EKind { String, Tuple, List };
     EKind kind = EKind::String;
     std::string text;                                    // String
-    std::vector<std::pair<std::string, MiValue>> items;  // Tuple, and a List of results (names kept)
+    std::vector<MiResult> items;                         // Tuple, and a List of results (names kept)
     std::vector<MiValue> values;                         // List of values
 
     // A field of a tuple (or of a list of results), or nullptr.
@@ -27,6 +28,11 @@ struct MiValue {
     // The elements of a list, whichever of its two forms gdb used (frame={..},frame={..} or
     // {..},{..}).
     std::vector<const MiValue*> Elements() const;
+};
+
+struct MiResult {
+    std::string name;
+    MiValue value;
 };
 
 struct MiRecord {
