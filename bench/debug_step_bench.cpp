@@ -1,7 +1,7 @@
 // How long a step takes in the debugger: from the step command to a complete stop (the
 // stack and the selected frame's variables known), which is what the editor's highlighted
 // line and the panes wait for. Two programs: a loop over a small array, and the same loop
-// with a local array of 1,000,000 ints beside it, whose members must not be fetched.
+// with the same loop in a local array of 1,000,000 ints, whose members must not be fetched.
 //   debug_step_bench [steps]
 // Prints the median and the slowest step of each, in milliseconds.
 #include "debug/CDebugSession.h"
@@ -44,8 +44,8 @@ int main(void) {
     int a[1000000];
     long sum = 0;
     for (int i = 0; i < 1000000; i++) {
-        a[i] = i;
-        sum += a[i];
+        a[i % 10] = i;
+        sum += a[i % 10];
     }
     printf("%ld\n", sum);
     return 0;
@@ -120,12 +120,13 @@ void Measure(const char* name, const fs::path& dir, const std::string& source, c
             break;
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    const std::size_t variables = session.Variables().size();
     session.Stop();
     std::sort(times.begin(), times.end());
     if (times.empty())
         return;
     std::printf("%-28s steps %3zu  median %6.1f ms  slowest %6.1f ms  (%zu variables)\n", name, times.size(),
-                times[times.size() / 2], times.back(), session.Variables().size());
+                times[times.size() / 2], times.back(), variables);
 }
 
 } // namespace
@@ -135,8 +136,11 @@ int main(int argc, char** argv)
     const int steps = argc > 1 ? std::atoi(argv[1]) : 50;
     std::string pattern = (fs::temp_directory_path() / "tarn-debug-bench-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
-    Measure("loop, int a[10]", dir, "small.c", kSmall, steps);
-    Measure("loop, int a[1000000]", dir, "large.c", kLarge, steps);
+    // Alternated, so that a change in the machine's load falls on both.
+    for (int round = 0; round < 3; ++round) {
+        Measure("loop, int a[10]", dir, "small.c", kSmall, steps);
+        Measure("loop, int a[1000000]", dir, "large.c", kLarge, steps);
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -10,6 +10,8 @@ namespace {
 // How many frames a stop lists: enough for any beginner's stack, bounded for an endless
 // recursion.
 constexpr int kFramesShown = 50;
+// Arrays longer than this have their members read as one value, a window at a time.
+constexpr long long kDirectMembers = 1000;
 // A stack deeper than this when memory faults is taken for an endless recursion.
 constexpr int kOverflowDepth = 5000;
 
@@ -35,6 +37,12 @@ bool MentionsName(const std::string& text, const std::string& name)
 
 bool IsPointerType(const std::string& type) { return !type.empty() && type.back() == '*'; }
 bool IsArrayType(const std::string& type) { return !type.empty() && type.back() == ']'; }
+bool IsCharArrayType(const std::string& type)
+{
+    return (type.rfind("char [", 0) == 0 || type.rfind("char[", 0) == 0 || type.rfind("unsigned char[", 0) == 0
+            || type.rfind("unsigned char [", 0) == 0)
+           && type.find('[') == type.rfind('[');
+}
 bool IsAggregateType(const std::string& type)
 {
     return type.rfind("struct ", 0) == 0 || type.rfind("union ", 0) == 0;
@@ -104,6 +112,59 @@ std::vector<std::string> Divisors(const std::string& text)
     return out;
 }
 
+// The element type of an array type: int[10] -> int, char[3][4] -> char[4].
+std::string ElementType(const std::string& type)
+{
+    const auto open = type.find('[');
+    const auto close = type.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return type;
+    std::string element = type.substr(0, open) + type.substr(close + 1);
+    while (!element.empty() && element.back() == ' ')
+        element.pop_back();
+    return element;
+}
+
+// The members of a value gdb printed as {a, b, {c, d}, 'x'}: split at the top level's
+// commas, quotes and nested braces kept whole. A string ("...") is not a list: nothing.
+std::vector<std::string> SplitGdbList(const std::string& text)
+{
+    std::vector<std::string> out;
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        return out;
+    int depth = 0;
+    char quote = 0;
+    std::string item;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            item += c;
+            if (c == '\\' && i + 2 < text.size())
+                item += text[++i];
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '{')
+            ++depth;
+        else if (c == '}')
+            --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(item);
+            item.clear();
+            while (i + 2 < text.size() && text[i + 1] == ' ')
+                ++i;
+            continue;
+        }
+        item += c;
+    }
+    if (!item.empty())
+        out.push_back(item);
+    return out;
+}
+
 std::string ExitCodeText(const std::string& octal)
 {
     return std::to_string(std::strtol(octal.c_str(), nullptr, 8));
@@ -147,8 +208,11 @@ bool CDebugSession::Start(const SDebugStart& start, std::string& error)
     launch.gdbPath = start.gdbPath;
     launch.args = {"--interpreter=mi3", "-q", "-nx", "-nh", start.executable};
     launch.workingDir = start.workingDir;
-    if (!m_process.Start(launch, error))
+    if (!m_process.Start(launch, error)) {
+        if (error == kNoSuchProgram)
+            error = kGdbMissing;
         return false;
+    }
     SetState(EDebugState::Starting);
     // Commands are read while the program runs (breakpoints set then), the program is
     // started without a shell, and a char array is shown up to its terminating zero.
@@ -156,6 +220,7 @@ bool CDebugSession::Start(const SDebugStart& start, std::string& error)
     Command("-gdb-set startup-with-shell off");
     Command("-gdb-set print null-stop on");
     Command("-gdb-set print elements 200");
+    Command("-gdb-set print repeats unlimited");
     if (!start.terminal.empty())
         Command("-inferior-tty-set " + MiQuote(start.terminal));
     // tcc's bounds checker reports through this function before it raises SIGSEGV: a stop
@@ -512,8 +577,38 @@ void CDebugSession::FetchVariables(std::function<void()> done)
             m_lastValues[key] = v.value;
         }
         m_variables = std::move(ordered);
-        done();
+        FillTexts(0, done);
     });
+}
+
+void CDebugSession::FillTexts(std::size_t next, std::function<void()> done)
+{
+    // A char array reads as its text (gdb stops at the terminating zero and after 200
+    // characters), the one array whose value is worth its round trip at every stop.
+    while (next < m_variables.size() && !IsCharArrayType(m_variables[next].type))
+        ++next;
+    if (next >= m_variables.size()) {
+        done();
+        return;
+    }
+    Command("-data-evaluate-expression" + FrameOption() + " " + MiQuote(m_variables[next].expression),
+            [this, next, done](const MiRecord& r) {
+                if (next < m_variables.size() && r.cls == "done") {
+                    SDebugVariable& var = m_variables[next];
+                    const std::string key = FrameFunctionName() + "/" + var.name;
+                    var.value = r.results.Get("value");
+                    auto last = m_lastValues.find(key);
+                    var.changed = last != m_lastValues.end() && last->second != var.value;
+                    m_lastValues[key] = var.value;
+                }
+                FillTexts(next + 1, done);
+            });
+}
+
+std::string CDebugSession::FrameFunctionName() const
+{
+    return m_selectedFrame < static_cast<int>(m_frames.size()) ? m_frames[static_cast<std::size_t>(m_selectedFrame)].function
+                                                               : std::string();
 }
 
 void CDebugSession::GatherCrashFacts(std::function<void()> done)
@@ -632,6 +727,11 @@ void CDebugSession::FetchChildren(const SDebugVariable& parent, int first, int c
         done({});
         return;
     }
+    const long long length = IsArrayType(parent.type) ? ArrayLength(parent.type) : -1;
+    if (length > kDirectMembers) {
+        FetchArrayWindow(parent, length, first, count, std::move(done));
+        return;
+    }
     const std::string options = FrameOption();
     Command("-var-create" + options + " - * " + MiQuote(parent.expression), [this, parent, first, count, done](
                                                                                  const MiRecord& created) {
@@ -668,6 +768,62 @@ void CDebugSession::FetchChildren(const SDebugVariable& parent, int first, int c
                     done(std::move(children));
                 });
     });
+}
+
+void CDebugSession::FetchArrayWindow(const SDebugVariable& parent, long long length, int first, int count,
+                                     std::function<void(std::vector<SDebugVariable>)> done)
+{
+    // gdb makes a variable object for every member of an array before it lists any, which
+    // takes most of a minute for a million; a window read as one value costs what it shows.
+    if (first < 0 || first >= length || count <= 0) {
+        done({});
+        return;
+    }
+    count = static_cast<int>(std::min<long long>(count, length - first));
+    const std::string element = ElementType(parent.type);
+    if (element == "char" || element == "signed char" || element == "unsigned char") {
+        // A char window would print as one string; its bytes are read instead.
+        Command("-data-read-memory-bytes" + FrameOption() + " " + MiQuote("&(" + parent.expression + ")[" + std::to_string(first) + "]")
+                    + " " + std::to_string(count),
+                [parent, element, first, done](const MiRecord& r) {
+                    std::vector<SDebugVariable> cells;
+                    const MiValue* memory = r.results.Find("memory");
+                    const auto blocks = memory ? memory->Elements() : std::vector<const MiValue*>{};
+                    const std::string hex = blocks.empty() ? std::string() : blocks[0]->Get("contents");
+                    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+                        const int byte = std::stoi(hex.substr(k, 2), nullptr, 16);
+                        const int value = element == "unsigned char" ? byte : static_cast<signed char>(byte);
+                        SDebugVariable cell;
+                        cell.name = std::to_string(first + static_cast<long long>(k / 2));
+                        cell.expression = "(" + parent.expression + ")[" + cell.name + "]";
+                        cell.type = element;
+                        cell.value = std::to_string(value);
+                        if (byte >= 0x20 && byte < 0x7f)
+                            cell.value += std::string(" '") + static_cast<char>(byte) + "'";
+                        cells.push_back(std::move(cell));
+                    }
+                    done(std::move(cells));
+                });
+        return;
+    }
+    const std::string expression = "*&(" + parent.expression + ")[" + std::to_string(first) + "]@" + std::to_string(count);
+    Command("-data-evaluate-expression" + FrameOption() + " " + MiQuote(expression),
+            [parent, element, first, done](const MiRecord& r) {
+                std::vector<SDebugVariable> cells;
+                if (r.cls == "done") {
+                    const std::vector<std::string> values = SplitGdbList(r.results.Get("value"));
+                    for (std::size_t k = 0; k < values.size(); ++k) {
+                        SDebugVariable cell;
+                        cell.name = std::to_string(first + static_cast<long long>(k));
+                        cell.expression = "(" + parent.expression + ")[" + cell.name + "]";
+                        cell.type = element;
+                        cell.value = values[k];
+                        cell.expandable = IsArrayType(element) || IsAggregateType(element) || IsPointerType(element);
+                        cells.push_back(std::move(cell));
+                    }
+                }
+                done(std::move(cells));
+            });
 }
 
 void CDebugSession::Evaluate(const std::string& expression, std::function<void(bool, std::string)> done)

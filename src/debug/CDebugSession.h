@@ -56,6 +56,9 @@ enum class EDebugState { Idle, Starting, Running, Stopped, Ended };
 
 class CDebugSession {
 public:
+    // What Start says when gdb is not installed, with the command that installs it.
+    static constexpr const char* kGdbMissing = "没有找到 gdb，无法调试。请在终端里运行 sudo apt-get install gdb 安装它，再开始调试。";
+
     explicit CDebugSession(CDebuggerProcess& process);
     ~CDebugSession();
     CDebugSession(const CDebugSession&) = delete;
@@ -127,6 +130,10 @@ private:
     void OnStoppedRecord(const MiValue& results);
     void OnFrames(const MiRecord& record, const std::string& thread);
     void FetchVariables(std::function<void()> done);
+    void FillTexts(std::size_t next, std::function<void()> done);
+    void FetchArrayWindow(const SDebugVariable& parent, long long length, int first, int count,
+                          std::function<void(std::vector<SDebugVariable>)> done);
+    std::string FrameFunctionName() const;
     void GatherCrashFacts(std::function<void()> done);
     void FindBoundsFacts(std::vector<std::pair<std::string, std::string>> accesses, std::size_t next,
                          std::function<void()> done);

@@ -15,6 +15,9 @@ struct SDebuggerLaunch {
     std::string workingDir;
 };
 
+// Start's error when the debugger's executable does not exist.
+inline constexpr const char* kNoSuchProgram = "no such program";
+
 class CDebuggerProcess {
 public:
     virtual ~CDebuggerProcess() = default;

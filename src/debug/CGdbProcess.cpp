@@ -85,7 +85,7 @@ bool CGdbProcess::Start(const SDebuggerLaunch& launch, std::string& error)
         ::waitpid(pid, nullptr, 0);
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        error = std::strerror(childErr);
+        error = childErr == ENOENT ? kNoSuchProgram : std::strerror(childErr);
         return false;
     }
     m_pid = pid;

@@ -321,6 +321,73 @@ TEST_F(DebugGdb, StopWhileRunningLeavesNoProcess)
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // nothing of ours left to reap
 }
 
+TEST_F(DebugGdb, ALargeArrayIsNotFetchedAndTextReadsAsText)
+{
+    const std::string exe = Build("big", R"(#include <string.h>
+int main(void) {
+    int big[1000000];
+    char s[16] = "你好";
+    char line[2000] = "a,";
+    for (int i = 0; i < 3; i++) {
+        big[i] = i * 10;
+    }
+    strcpy(s, "再见\"!");
+    return big[2];
+}
+)");
+    Start(exe, {7});
+    ASSERT_TRUE(StoppedReady()) << messages;
+    session.StepOver();
+    ASSERT_TRUE(StoppedReady());
+    const SDebugVariable* big = nullptr;
+    for (const auto& v : session.Variables())
+        if (v.name == "big")
+            big = &v;
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->value, "");
+    EXPECT_TRUE(big->expandable);
+    EXPECT_EQ(Value("s"), "\"你好\"");
+
+    // The picture's window of the array around i, fetched on its own.
+    std::vector<SDebugVariable> cells;
+    session.FetchChildren(*big, 0, 3, [&](std::vector<SDebugVariable> c) { cells = std::move(c); });
+    ASSERT_TRUE(Drive([&] { return !cells.empty(); }));
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].value, "0");
+    EXPECT_EQ(cells[2].expression, "(big)[2]");
+    std::vector<SDebugVariable> chars;
+    for (const auto& v : session.Variables())
+        if (v.name == "line")
+            session.FetchChildren(v, 0, 3, [&](std::vector<SDebugVariable> c) { chars = std::move(c); });
+    ASSERT_TRUE(Drive([&] { return !chars.empty(); }));
+    ASSERT_EQ(chars.size(), 3u);
+    EXPECT_EQ(chars[0].value, "97 'a'");
+    EXPECT_EQ(chars[1].value, "44 ','");
+    EXPECT_EQ(chars[2].value, "0");
+
+    session.RemoveBreakpoint(7);
+    session.RunToLine(10);
+    ASSERT_TRUE(StoppedReady());
+    EXPECT_EQ(Value("s"), "\"再见\\\"!\"");
+    for (const auto& v : session.Variables())
+        if (v.name == "s")
+            EXPECT_TRUE(v.changed);
+}
+
+TEST_F(DebugGdb, MissingGdbSaysHowToInstallIt)
+{
+    CGdbProcess process;
+    CDebugSession s(process);
+    SDebugStart start;
+    start.gdbPath = (dir / "no gdb here").string();
+    start.executable = "/bin/true";
+    std::string error;
+    EXPECT_FALSE(s.Start(start, error));
+    EXPECT_NE(error.find("apt-get install gdb"), std::string::npos) << error;
+    EXPECT_EQ(s.State(), EDebugState::Idle);
+    EXPECT_FALSE(process.IsRunning());
+}
+
 TEST_F(DebugGdb, DebugBuildNeverReplacesCompilesOutput)
 {
     const std::string exe = Build("hello", "int main(void) { return 0; }\n");

@@ -101,12 +101,12 @@ protected:
         Answer("-stack-list-frames",
                R"(^done,stack=[frame={level="0",func="main",file="t.c",fullname="/t.c",line="5"}])");
         Answer("-stack-list-variables", R"(^done,variables=[{name="sum",type="int",value=")" + sumValue
-                                            + R"("},{name="a",type="int[1000000]"}])");
+                                            + R"("},{name="a",type="int[10]"}])");
         tree.Refresh();
     }
     void AnswerMembers(const std::string& first)
     {
-        Answer("-var-create", R"(^done,name="var1",numchild="1000000",type="int[1000000]")");
+        Answer("-var-create", R"(^done,name="var1",numchild="10",type="int[10]")");
         Answer("-var-list-children", R"(^done,numchild="2",children=[child={name="var1.0",exp="0",numchild="0",value=")"
                                          + first + R"(",type="int"},child={name="var1.1",exp="1",numchild="0",value="2",type="int"}])");
     }
@@ -156,13 +156,39 @@ TEST_F(VariableTree, MembersAnsweredAfterTheNextStopAreDropped)
     tree.Expand("a");
     const long staleCreate = gdb.Token("-var-create");
     Stop("1"); // the tree refreshes before gdb answered for the old stop
-    session.OnLine(std::to_string(staleCreate) + R"(^done,name="var1",numchild="1000000",type="int[1000000]")");
+    session.OnLine(std::to_string(staleCreate) + R"(^done,name="var1",numchild="10",type="int[10]")");
     session.OnLine(std::to_string(gdb.Token("-var-list-children"))
                    + R"(^done,numchild="1",children=[child={name="var1.0",exp="0",numchild="0",value="9",type="int"}])");
     const CVariableTree::SNode* a = tree.Find("a");
     ASSERT_NE(a, nullptr);
     for (const auto& child : a->children)
         EXPECT_NE(child.var.value, "9");
+}
+
+TEST_F(VariableTree, ALongArrayIsReadAsOneWindowOfValues)
+{
+    session.OnLine(R"(*stopped,reason="end-stepping-range",thread-id="1")");
+    Answer("-stack-list-frames", R"(^done,stack=[frame={level="0",func="main",file="t.c",fullname="/t.c",line="5"}])");
+    Answer("-stack-list-variables",
+           R"(^done,variables=[{name="m",type="struct P[5000]"},{name="a",type="int[1000000]"}])");
+    ASSERT_EQ(session.Variables()[0].name, "a"); // locals as declared: gdb lists them innermost first
+    std::vector<SDebugVariable> got;
+    session.FetchChildren(session.Variables()[0], 999998, 5, [&](std::vector<SDebugVariable> c) { got = std::move(c); });
+    EXPECT_EQ(gdb.Count("-var-create"), 0);
+    EXPECT_NE(gdb.sent.back().find("\"*&(a)[999998]@2\""), std::string::npos) << gdb.sent.back();
+    Answer("-data-evaluate-expression", R"(^done,value="{-7, 8}")");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].name, "999999");
+    EXPECT_EQ(got[1].value, "8");
+
+    session.FetchChildren(session.Variables()[1], 0, 3, [&](std::vector<SDebugVariable> c) { got = std::move(c); });
+    Answer("-data-evaluate-expression", R"(^done,value="{{x = 1, y = 44 ','}, {x = 2, y = 39 '\\''}, {x = 3, y = 125 '}'}}")");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].value, "{x = 1, y = 44 ','}");
+    EXPECT_EQ(got[1].value, "{x = 2, y = 39 '\\''}");
+    EXPECT_EQ(got[2].value, "{x = 3, y = 125 '}'}");
+    EXPECT_EQ(got[2].type, "struct P");
+    EXPECT_TRUE(got[2].expandable);
 }
 
 } // namespace
