@@ -1,6 +1,7 @@
 // The variables pane's tree and the arrays-as-pictures window, against a scripted gdb.
 #include "debug/ArrayPicture.h"
 #include "debug/CVariableTree.h"
+#include "debug/CWatchList.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,43 @@ TEST_F(VariableTree, ALongArrayIsReadAsOneWindowOfValues)
     EXPECT_EQ(got[2].value, "{x = 3, y = 125 '}'}");
     EXPECT_EQ(got[2].type, "struct P");
     EXPECT_TRUE(got[2].expandable);
+}
+
+TEST_F(VariableTree, WatchesAreEvaluatedAtEachStopAndMarkedWhenChanged)
+{
+    CWatchList watches(session);
+    watches.SetExpressions({"sum", "  a[1] * 2 ", "sum", "", "nosuch"});
+    EXPECT_EQ(watches.Expressions(), (std::vector<std::string>{"sum", "a[1] * 2", "nosuch"}));
+    EXPECT_EQ(gdb.Count("-data-evaluate-expression"), 0); // running: nothing to ask yet
+    Stop("0");
+    watches.Refresh();
+    EXPECT_EQ(gdb.Count("-data-evaluate-expression"), 3);
+    EXPECT_NE(gdb.sent.back().find("--frame 0 \"nosuch\""), std::string::npos);
+    // gdb answers in order: the tokens of the three evaluations follow each other.
+    const long last = gdb.Token("-data-evaluate-expression");
+    session.OnLine(std::to_string(last - 2) + R"(^done,value="0")");
+    session.OnLine(std::to_string(last - 1) + R"(^done,value="4")");
+    session.OnLine(std::to_string(last) + R"(^error,msg="No symbol \"nosuch\" in current context.")");
+    ASSERT_EQ(watches.Items().size(), 3u);
+    EXPECT_EQ(watches.Items()[1].value, "4");
+    EXPECT_FALSE(watches.Items()[2].ok);
+    EXPECT_EQ(watches.Items()[2].value, "No symbol \"nosuch\" in current context.");
+
+    session.StepOver();
+    Answer("-exec-next", "^running");
+    Stop("5");
+    watches.Refresh();
+    const long next = gdb.Token("-data-evaluate-expression");
+    session.OnLine(std::to_string(next - 2) + R"(^done,value="5")");
+    session.OnLine(std::to_string(next - 1) + R"(^done,value="4")");
+    EXPECT_TRUE(watches.Items()[0].changed);
+    EXPECT_FALSE(watches.Items()[1].changed);
+
+    // Removing a watch drops the answers still on their way for the old positions.
+    watches.Remove(0);
+    session.OnLine(std::to_string(next) + R"(^done,value="stale")");
+    EXPECT_EQ(watches.Items()[1].expression, "nosuch");
+    EXPECT_NE(watches.Items()[1].value, "stale");
 }
 
 } // namespace
