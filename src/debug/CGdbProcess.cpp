@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,9 @@ bool CGdbProcess::Start(const SDebuggerLaunch& launch, std::string& error)
     int toChild[2];
     int fromChild[2];
     int execReport[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0)
+    // gdb's input is a socket, so that a write after gdb died is an error (MSG_NOSIGNAL)
+    // instead of a SIGPIPE that would end the IDE.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, toChild) != 0)
         return error = std::strerror(errno), false;
     if (::pipe2(fromChild, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -104,7 +107,7 @@ void CGdbProcess::Send(std::string_view line)
     data += '\n';
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(m_in, data.data() + done, data.size() - done);
+        const ssize_t n = ::send(m_in, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -372,6 +373,21 @@ int main(void) {
     for (const auto& v : session.Variables())
         if (v.name == "s")
             EXPECT_TRUE(v.changed);
+}
+
+TEST_F(DebugGdb, GdbDyingUnderTheSessionIsReportedAndTheIdeLives)
+{
+    Start(Build("dies", "int main(void) {\n    int n = 1;\n    return n;\n}\n"), {3});
+    ASSERT_TRUE(StoppedReady()) << messages;
+    const int program = session.ProgramPid();
+    ASSERT_EQ(::kill(gdbPid, SIGKILL), 0);
+    pollfd none{};
+    ::poll(&none, 0, 100);
+    session.StepOver(); // writes to a gdb that is gone: no SIGPIPE may end us
+    ASSERT_TRUE(Drive([this] { return session.State() == EDebugState::Ended; }));
+    EXPECT_NE(messages.find("gdb"), std::string::npos) << messages;
+    EXPECT_TRUE(ProcessGone(gdbPid));
+    EXPECT_TRUE(ProcessGone(program));
 }
 
 TEST_F(DebugGdb, MissingGdbSaysHowToInstallIt)
