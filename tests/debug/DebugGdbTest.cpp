@@ -77,7 +77,8 @@ protected:
     // Writes name.c and builds it as the debugger does; the executable's path.
     std::string Build(const std::string& name, const std::string& source)
     {
-        source_ = (dir / (name + " 文.c")).string();
+        // A Chinese name, and GBK bytes that are not UTF-8, as an older folder may hold.
+        source_ = (dir / (name + " 文\xb2\xe2.c")).string();
         std::ofstream(source_, std::ios::binary) << source;
         const std::string exe = DebugExecutablePath(source_, (dir / "cache").string());
         fs::create_directories(dir / "cache");
@@ -407,9 +408,9 @@ TEST_F(DebugGdb, MissingGdbSaysHowToInstallIt)
 TEST_F(DebugGdb, DebugBuildNeverReplacesCompilesOutput)
 {
     const std::string exe = Build("hello", "int main(void) { return 0; }\n");
-    EXPECT_NE(exe, (dir / "hello 文").string());
+    EXPECT_NE(exe, (dir / "hello 文\xb2\xe2").string());
     EXPECT_EQ(fs::path(exe).parent_path(), dir / "cache");
-    EXPECT_FALSE(fs::exists(dir / "hello 文"));
+    EXPECT_FALSE(fs::exists(dir / "hello 文\xb2\xe2"));
     EXPECT_EQ(exe, DebugExecutablePath(source_, (dir / "cache").string()));
 }
 
