@@ -10,6 +10,7 @@ packages=(
   tcc libvterm-dev
   fonts-noto-cjk fonts-dejavu-core
   poppler-utils
+  xvfb xdotool x11-utils dpkg-dev
 )
 
 missing=()
