@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         std::ofstream(dir / (std::to_string(i) + ".in"), std::ios::binary) << data;
     }
 
-    std::vector<double> alone, judge, judgeOne;
+    std::vector<double> alone, judge, judgeOne, programsInside;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
         for (int i = 0; i < cases; ++i) {
@@ -91,11 +91,17 @@ int main(int argc, char** argv)
         for (int parallel : {0, 1}) {
             CJudgeRunner runner(TARN_JUDGE_HELPER);
             int accepted = 0;
+            double inside = 0;
             start = Clock::now();
-            runner.Start(exe, set, [&](const SCaseResult& r) { accepted += r.verdict == EVerdict::Accepted; },
+            runner.Start(exe, set, [&](const SCaseResult& r) {
+                accepted += r.verdict == EVerdict::Accepted;
+                inside += r.wallSeconds * 1000;
+            },
                          {}, parallel);
             runner.Wait();
             (parallel ? judgeOne : judge).push_back(Ms(Clock::now() - start));
+            if (parallel)
+                programsInside.push_back(inside);
             if (accepted != cases)
                 std::fprintf(stderr, "only %d of %d cases passed\n", accepted, cases);
         }
@@ -103,7 +109,8 @@ int main(int argc, char** argv)
     std::printf("%d cases of %.1f MB\n", cases, double(bytes) / (1024 * 1024));
     std::printf("alone     %9.1f ms\n", Median(alone));
     std::printf("judge     %9.1f ms  (%.2fx)\n", Median(judge), Median(judge) / Median(alone));
-    std::printf("judge x1  %9.1f ms  (%.2fx)\n", Median(judgeOne), Median(judgeOne) / Median(alone));
+    std::printf("judge x1  %9.1f ms  (%.2fx; the programs' own wall time in it %.1f ms)\n", Median(judgeOne),
+                Median(judgeOne) / Median(alone), Median(programsInside));
 
     std::string expected = Data(100u << 20, 7);
     std::string actual = expected;

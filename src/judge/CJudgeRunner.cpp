@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -108,9 +111,12 @@ SCaseResult CJudgeRunner::RunCase(const std::string& helper, const std::string& 
         ::close(output[1]);
         return NotRun("无法创建管道：" + std::string(std::strerror(errno)) + "。");
     }
+    // A wide pipe: the program is not stopped every 64 KB to wait for us to be scheduled.
+    ::fcntl(output[1], F_SETPIPE_SZ, 1 << 20);
     const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    // Started by posix_spawn, which shares our memory until the exec instead of copying its
+    // page tables: forking a runner that holds large cases would cost more than a program.
     constexpr int kReportFd = 3;
     std::vector<std::string> args = {helper, std::to_string(kReportFd),
                                      std::to_string(limits.timeLimitMs),
@@ -119,35 +125,46 @@ SCaseResult CJudgeRunner::RunCase(const std::string& helper, const std::string& 
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The report's end must not already be the number it is given in the child.
+    const int reportEnd = ::fcntl(report[1], F_DUPFD_CLOEXEC, kReportFd + 1);
+    ::close(report[1]);
+    report[1] = reportEnd;
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::dup2(input, 0);
-        ::dup2(output[1], 1);
-        ::dup2(devnull >= 0 ? devnull : output[1], 2);
-        if (report[1] == kReportFd)
-            ::fcntl(kReportFd, F_SETFD, 0);
-        else
-            ::dup2(report[1], kReportFd);
-        // No other descriptor of ours (another case's pipe) may outlive the exec.
-        ::close_range(kReportFd + 1, ~0U, 0);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    const int forkErrno = errno;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, devnull >= 0 ? devnull : output[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, reportEnd, kReportFd);
+    // No other descriptor of ours (another case's pipe) may outlive the exec.
+    posix_spawn_file_actions_addclosefrom_np(&actions, kReportFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, led by the helper
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawnError = reportEnd < 0 ? errno
+                                         : ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(input);
     ::close(output[1]);
-    ::close(report[1]);
+    if (reportEnd >= 0)
+        ::close(reportEnd);
     if (devnull >= 0)
         ::close(devnull);
-    if (pid < 0) {
+    if (spawnError != 0) {
         ::close(output[0]);
         ::close(report[0]);
-        return NotRun("无法创建新进程：" + std::string(std::strerror(forkErrno)) + "。");
+        return NotRun("无法创建新进程：" + std::string(std::strerror(spawnError)) + "。");
     }
-    ::setpgid(pid, pid); // also here, so that the group exists whichever runs first
 
     SCaseResult result;
     std::string reportText;
