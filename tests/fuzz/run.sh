@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers and runs one for SECONDS (default 600): the buffer's edits, or with
-# "journal" the journal reader, or with "encoding" the GB18030 codec, or with "companion" the browser extension's problems. With clang's
+# "journal" the journal reader, or with "encoding" the GB18030 codec, or with "lsp" what the
+# help while typing parses, or with "companion" the browser extension's problems. With clang's
 # libFuzzer when clang++ is installed, else with the random driver. Failing inputs are
 # kept in build/fuzz/ (libFuzzer: crash-*; random driver: fuzz-failure-*.bin); replay one
 # with
