@@ -102,7 +102,8 @@ TEST(JudgeRunner, AForkBombIsKilledWithItsWholeGroup)
     const std::string exe = Compile(dir, "bomb", source);
     ASSERT_FALSE(exe.empty());
     const std::atomic<bool> stop{false};
-    const SCaseResult r = CJudgeRunner::RunCase(kHelper, exe, {"", ""}, kFast, stop);
+    // Time enough for all of them to start on a busy machine.
+    const SCaseResult r = CJudgeRunner::RunCase(kHelper, exe, {"", ""}, SJudgeLimits{1000, 64, false}, stop);
     EXPECT_EQ(r.verdict, EVerdict::TimeLimit);
     std::istringstream list(ReadFile(pids));
     int pid = 0, count = 0;
