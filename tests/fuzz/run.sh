@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers and runs one for SECONDS (default 600): the buffer's edits, or with
 # "journal" the journal reader, with "encoding" the GB18030 codec, with "lsp" what the help
-# while typing parses, or with "mi" gdb's machine interface and the debug session. With clang's
+# while typing parses, with "mi" gdb's machine interface and the debug session, or with
+# "companion" the browser extension's problems. With clang's
 # libFuzzer when clang++ is installed, else with the random driver. Failing inputs are
 # kept in build/fuzz/ (libFuzzer: crash-*; random driver: fuzz-failure-*.bin); replay one
 # with
