@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in a build folder makes tarnc_VERSION_ARCH.deb with the
-# program, its console helper, the desktop entry, the icon and the C source MIME type. The
+# program, its console and test helpers, the desktop entry, the icon and the C source MIME type. The
 # shared libraries' packages are found by dpkg-shlibdeps; what the program starts or loads
 # by name (the compiler, Qt's window system plugin, Chinese fonts) is named here.
 set(CPACK_GENERATOR DEB)

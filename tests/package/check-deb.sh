@@ -28,11 +28,11 @@ for need in tcc libvterm0 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fon
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for file in usr/bin/tarnc usr/bin/tarnc-run usr/share/applications/tarnc.desktop \
+for file in usr/bin/tarnc usr/bin/tarnc-run usr/bin/tarnc-judge usr/share/applications/tarnc.desktop \
             usr/share/icons/hicolor/scalable/apps/tarnc.svg usr/share/mime/packages/tarnc.xml; do
   [ -s "$tmp/root/$file" ] || fail "package lacks $file"
 done
-[ -x "$tmp/root/usr/bin/tarnc" ] && [ -x "$tmp/root/usr/bin/tarnc-run" ] || fail "programs not executable"
+[ -x "$tmp/root/usr/bin/tarnc" ] && [ -x "$tmp/root/usr/bin/tarnc-run" ] && [ -x "$tmp/root/usr/bin/tarnc-judge" ] || fail "programs not executable"
 grep -q '^MimeType=.*text/x-csrc' "$tmp/root/usr/share/applications/tarnc.desktop" ||
   fail "desktop entry does not offer C sources"
 grep -q 'glob pattern="\*\.c"' "$tmp/root/usr/share/mime/packages/tarnc.xml" || fail "MIME type lacks *.c"
