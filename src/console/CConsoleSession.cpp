@@ -195,7 +195,10 @@ bool CConsoleSession::ReadOutput(std::size_t budget)
         }
         // The same for text without line ends, which wraps: a flood that Ctrl+C ends
         // would otherwise keep scrolling by long after the program is gone.
-        if (m_backlog.size() > kFarBehind && m_backlog.size() >= m_nextRowSkip && !m_decoder &&
+        // Once the program is gone, only its last screenful is shown exactly (Ctrl+C on a
+        // flood shows the end at once).
+        const std::size_t farBehind = m_endKnown ? std::size_t(m_screen.Rows()) * std::size_t(m_screen.Cols()) * 4 + 4096 : kFarBehind;
+        if (m_backlog.size() > farBehind && m_backlog.size() >= m_nextRowSkip && !m_decoder &&
             !m_sawSequence && !m_repair.HasPending())
             SkipWrappedRows();
         if (m_backlog.size() < m_nextRowSkip / 4)
@@ -220,6 +223,10 @@ bool CConsoleSession::CheckEnd()
             return false;
         m_endKnown = true;
         m_reaped = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_nextRowSkip = 0;
+        }
         Signal(m_wakeFd);
     }
     m_pty.ReapHelper();
@@ -287,7 +294,8 @@ void CConsoleSession::Terminate()
 
 void CConsoleSession::SkipWrappedRows()
 {
-    const std::size_t bytes = fastforward::PassOverWrappedRows(m_screen, m_backlog);
+    const std::size_t bytes =
+        fastforward::PassOverWrappedRows(m_screen, m_backlog, m_endKnown ? m_screen.Rows() + 1 : 0);
     if (bytes == 0) {
         // Not worth looking through again before the backlog has doubled.
         m_nextRowSkip = m_backlog.size() * 2;

@@ -113,9 +113,9 @@ SCut SkippableRows(std::string_view data, long long keepRows, int col, int cols)
     return best;
 }
 
-std::size_t PassOverWrappedRows(CConsoleScreen& screen, std::string_view data)
+std::size_t PassOverWrappedRows(CConsoleScreen& screen, std::string_view data, long long keepRows)
 {
-    const long long keep = screen.MaxScrollback() + screen.Rows() + 1;
+    const long long keep = keepRows > 0 ? keepRows : screen.MaxScrollback() + screen.Rows() + 1;
     // Plain text leaves the cursor on a written last column only when the row is full and
     // the next character wraps (or on a wide character that fills the last two columns).
     const int cols = screen.Cols();

@@ -39,6 +39,9 @@ SCut SkippableRows(std::string_view data, long long keepRows, int col, int cols)
 // Prepares screen for showing data without the rows SkippableRows finds (so that its
 // scrollback and screen end up as if all had been shown) and returns how many bytes of
 // data to drop; 0 when there is nothing to pass over.
-std::size_t PassOverWrappedRows(CConsoleScreen& screen, std::string_view data);
+// keepRows: 0 for the scrollback and the screen, as while the program runs; once it has
+// ended, the screen's rows alone are enough (what the screen has not drawn by then only
+// delays the end report).
+std::size_t PassOverWrappedRows(CConsoleScreen& screen, std::string_view data, long long keepRows = 0);
 
 } // namespace fastforward

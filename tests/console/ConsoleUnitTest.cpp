@@ -216,6 +216,24 @@ TEST(ConsoleFastForward, PassesOverWrappedRowsExactly)
     }
 }
 
+TEST(ConsoleFastForward, AfterTheEndOnlyTheLastScreenNeedsToBeExact)
+{
+    std::string flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += char('a' + i % 26);
+    CConsoleScreen all(5, 30, 50), skipping(5, 30, 50);
+    all.Feed("start");
+    skipping.Feed("start");
+    all.Feed(flood);
+    const std::size_t bytes = fastforward::PassOverWrappedRows(skipping, flood, skipping.Rows() + 1);
+    // All but the screen's rows and one are passed over.
+    EXPECT_GT(bytes, flood.size() - 7 * 30);
+    skipping.Feed(std::string_view(flood).substr(bytes));
+    for (int line = 0; line < all.Rows(); ++line)
+        EXPECT_EQ(skipping.LineText(line), all.LineText(line)) << "line " << line;
+    EXPECT_EQ(skipping.CursorCol(), all.CursorCol());
+}
+
 TEST(ConsoleScreen, AnEraseAfterAWideCharacterTakesBothColumns)
 {
     // What the terminal driver echoes while 张三丰 is typed and Backspace pressed once.
