@@ -40,7 +40,7 @@ struct SHint {
 std::vector<SHint> OwnWarnings(std::span<const std::string> lines);
 
 // How our own warnings appear in the Compile list, placed like the compiler's messages.
-inline constexpr std::string_view kHintMarker = ": Brisk 提示: ";
+inline constexpr std::string_view kHintMarker = ": Tarn C 提示: ";
 std::string FormatHint(std::string_view file, const SHint& hint);
 
 } // namespace sourcecheck

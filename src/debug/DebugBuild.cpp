@@ -29,5 +29,6 @@ std::string DebugExecutablePath(const std::string& sourcePath, const std::string
 
 std::vector<std::string> DebugCompileArgs(const std::string& sourcePath, const std::string& executable)
 {
-    return {"-g", "-b", "-o", executable, FileName(sourcePath)};
+    // The maths library, as Compile links it: a program that calls sqrt must build here too.
+    return {"-g", "-b", "-o", executable, FileName(sourcePath), "-lm"};
 }

@@ -135,7 +135,7 @@ TEST_F(CompilerMessagesUi, OurOwnWarningsAreListedAndLeadToTheirLine)
     ASSERT_TRUE(Start({QString::fromStdString(main)}));
     Frame().show();
     CompileActive();
-    const int hint = RowWith(QStringLiteral("./main.c:4: Brisk 提示: "));
+    const int hint = RowWith(QStringLiteral("./main.c:4: Tarn C 提示: "));
     ASSERT_GE(hint, 0);
     EXPECT_EQ(List().Model().ToneOfRow(hint), EOutputTone::Warning);
     // tcc itself said nothing: the compile succeeded.
