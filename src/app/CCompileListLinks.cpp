@@ -23,7 +23,8 @@ EOutputTone ToneOf(ECompilerMessageKind kind)
     switch (kind) {
     case ECompilerMessageKind::Error:
     case ECompilerMessageKind::LinkError: return EOutputTone::Error;
-    case ECompilerMessageKind::Warning: return EOutputTone::Warning;
+    case ECompilerMessageKind::Warning:
+    case ECompilerMessageKind::OwnWarning: return EOutputTone::Warning;
     case ECompilerMessageKind::Note:
     case ECompilerMessageKind::IncludedFrom: return EOutputTone::Note;
     case ECompilerMessageKind::None: break;
@@ -75,15 +76,17 @@ SOutputLineNote CCompileListLinks::Annotate(const QString& text)
     note.tone = ToneOf(message.kind);
     if (message.kind == ECompilerMessageKind::None)
         return note;
-    std::string_view sourceLine;
+    std::span<const std::string> source;
     if (message.HasLocation()) {
         note.file = FromUtf8(message.file);
         note.line = message.line;
         Refresh();
-        if (Resolve(message.file) == m_compiledPath)
-            sourceLine = CompiledLine(message.line);
+        if (Resolve(message.file) == m_compiledPath) {
+            CompiledLine(message.line);
+            source = m_sourceLines;
+        }
     }
-    note.explanation = FromUtf8(ExplainCompilerMessage(message, sourceLine));
+    note.explanation = FromUtf8(ExplainCompilerMessage(message, source));
     return note;
 }
 

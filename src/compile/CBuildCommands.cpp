@@ -4,11 +4,13 @@
 #include "compile/CExecutableSearch.h"
 #include "compile/CProgramConsole.h"
 #include "compile/CTerminalCommand.h"
+#include "compile/SourceChecks.h"
 #include "platform/CProfile.h"
 #include "platform/CPromptService.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -121,6 +123,8 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
         return;
     }
 
+    // The maths library is a library of its own here, not part of the C library: without
+    // it a program using sqrt from <math.h> would not link.
     // tcc writes the source's name unescaped into a string of its own, so a quote in a
     // folder name would break the build: it runs in the source's folder and is given names
     // only, as "./name", which also keeps "-x.c" from reading as an option.
@@ -128,7 +132,7 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     const std::string exeArg = (fs::path(".") / fs::path(exePath).filename()).string();
     m_compilerPath = compiler;
     SetCompiling(true);
-    const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg},
+    const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg, "-lm"},
                                         source.parent_path().string(),
                                         [this](const SProcessResult& r) { OnCompilerDone(r); });
     if (!started) {
@@ -150,7 +154,7 @@ void CBuildCommands::OnCompilerDone(const SProcessResult& result)
     switch (result.start) {
     case EProcessStart::Started:
         if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
-            Report(result.output);
+            Report(result.output, OwnWarningsFor(m_compiledSource));
         } else if (result.crashed) {
             // Silent, yet no executable can be trusted: never call this a success.
             Report("编译器 " + m_compilerPath + " 异常终止，没有输出任何信息。");
@@ -174,10 +178,30 @@ void CBuildCommands::OnCompilerDone(const SProcessResult& result)
         onFatal();
 }
 
-void CBuildCommands::Report(std::string_view captured)
+std::string CBuildCommands::OwnWarningsFor(const std::string& sourcePath)
+{
+    std::ifstream in(sourcePath, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(std::move(line));
+    // Named as the compiler names the file, so that the list leads to it the same way.
+    const std::string file = (fs::path(".") / fs::path(sourcePath).filename()).string();
+    std::string text;
+    for (const sourcecheck::SHint& hint : sourcecheck::OwnWarnings(lines))
+        text += sourcecheck::FormatHint(file, hint) + "\n";
+    return text;
+}
+
+void CBuildCommands::Report(std::string_view captured, std::string_view ownWarnings)
 {
     m_output.AddCompileLine(kReportHeader);
-    m_output.AddCompileLine(captured);
+    // Ours after the compiler's: they do not change the verdict.
+    if (ownWarnings.empty())
+        m_output.AddCompileLine(captured);
+    else if (captured.empty())
+        m_output.AddCompileLine(ownWarnings);
+    else
+        m_output.AddCompileLine(std::string(captured) + (captured.ends_with('\n') ? "" : "\n") + std::string(ownWarnings));
     m_output.AddCompileLine(captured.empty() ? kCompileSucceeded : kCompileFailed);
 }
 

@@ -85,7 +85,9 @@ public:
 private:
     void OnCompilerDone(const SProcessResult& result);
     void SetCompiling(bool bCompiling);
-    void Report(std::string_view captured);
+    void Report(std::string_view captured, std::string_view ownWarnings = {});
+    // Our own warnings about the source, as lines for the Compile list ("" for none).
+    static std::string OwnWarningsFor(const std::string& sourcePath);
     bool StartProgram(const std::string& exePath);
 
     CBuildOutput& m_output;

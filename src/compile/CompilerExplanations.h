@@ -27,8 +27,14 @@ std::span<const SCompilerExplanationRule> CompilerExplanationRules();
 // line the message names, when known: full-width punctuation in its code explains an error
 // better than the compiler's words, which name only what it stumbled on next.
 std::string ExplainCompilerMessage(const SCompilerMessage& message, std::string_view sourceLine = {});
+// The same with the whole compiled file at hand (its lines, the first at index 0): some
+// mistakes show in a line other than the one the message names, such as an "if (...);"
+// above the "else" the compiler stumbles on, or a #define whose value ends in ';'.
+std::string ExplainCompilerMessage(const SCompilerMessage& message, std::span<const std::string> sourceLines);
 // The first full-width punctuation mark or quote of a line's code, outside string
 // literals, character constants and comments; empty when there is none.
 std::string_view FindWidePunctuation(std::string_view sourceLine);
 
 std::string ExplainWith(std::span<const SCompilerExplanationRule> rules, std::string_view text);
+// The index of the first row that explains text, or -1.
+int FirstMatchingRule(std::span<const SCompilerExplanationRule> rules, std::string_view text);

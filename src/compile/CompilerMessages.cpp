@@ -1,5 +1,7 @@
 #include "compile/CompilerMessages.h"
 
+#include "compile/SourceChecks.h"
+
 #include <array>
 #include <charconv>
 
@@ -68,10 +70,11 @@ SCompilerMessage ClassifyCompilerLine(std::string_view line)
         std::string_view text;
         ECompilerMessageKind kind;
     };
-    static constexpr std::array<SMarker, 3> kMarkers{{
+    static constexpr std::array<SMarker, 4> kMarkers{{
         {": error: ", ECompilerMessageKind::Error},
         {": warning: ", ECompilerMessageKind::Warning},
         {": note: ", ECompilerMessageKind::Note},
+        {sourcecheck::kHintMarker, ECompilerMessageKind::OwnWarning},
     }};
     for (const SMarker& marker : kMarkers) {
         // The first marker whose left side is a place: a message text may itself hold

@@ -11,6 +11,7 @@ enum class ECompilerMessageKind {
     Note,         // file:line: note: text
     IncludedFrom, // "In file included from file:line:" and its "from file:line:" follow-ups
     LinkError,    // tcc: error: text (undefined symbols, files it cannot read or write)
+    OwnWarning,   // file:line: Tarn C 提示: text, a warning of ours the compiler does not give
 };
 
 // One classified line. file is as the compiler wrote it ("./hello.c"); line counts from 1

@@ -35,6 +35,13 @@ struct CConsoleScreen::SCallbacks {
         line.cells.reserve(std::size_t(used));
         for (int i = 0; i < used; ++i)
             line.cells.push_back(self->Convert(cells[i]));
+        // Nothing has moved yet: the line that follows is the screen's second row.
+        if (cols >= 2) {
+            SConsoleCell last = self->Convert(cells[cols - 1]), beforeLast = self->Convert(cells[cols - 2]);
+            if (cells[cols - 1].chars[0] == 0 && cells[cols - 2].width == 2)
+                last.width = 0;
+            line.bWraps = WrapsIntoNext(last, beforeLast, self->CellAt(std::min(1, self->m_rows - 1), 0));
+        }
         if (int(self->m_scrollback.size()) >= self->m_maxScrollback)
             self->m_scrollback.pop_front();
         self->m_scrollback.push_back(std::move(line));
@@ -135,9 +142,52 @@ void CConsoleScreen::Feed(std::string_view utf8)
 {
     if (utf8.empty())
         return;
-    vterm_input_write(m_vt, utf8.data(), utf8.size());
+    // The terminal driver echoes the erase of a character as "\b \b", one column whatever
+    // the character's width: after a wide character that would leave its left half on
+    // the screen while the program no longer has it. Such an erase takes both columns.
+    constexpr std::string_view kErase = "\b \b";
+    for (size_t at = utf8.find(kErase); at != std::string_view::npos; at = utf8.find(kErase)) {
+        Write(utf8.substr(0, at));
+        Write(AfterWideCharacter() ? std::string_view("\b\b  \b\b") : kErase);
+        utf8.remove_prefix(at + kErase.size());
+    }
+    Write(utf8);
     vterm_screen_flush_damage(m_screen);
     m_dirty = true;
+}
+
+void CConsoleScreen::Write(std::string_view bytes)
+{
+    if (!bytes.empty())
+        vterm_input_write(m_vt, bytes.data(), bytes.size());
+}
+
+bool CConsoleScreen::AfterWideCharacter() const
+{
+    const int row = CursorRow(), col = CursorCol();
+    return col >= 2 && CellAt(row, col - 1).width == 0 && CellAt(row, col - 2).width == 2;
+}
+
+bool CConsoleScreen::LineWraps(int line) const
+{
+    if (line < 0) {
+        const int index = int(m_scrollback.size()) + line;
+        return index >= 0 && m_scrollback[std::size_t(index)].bWraps;
+    }
+    if (line >= m_rows - 1)
+        return false;
+    return WrapsIntoNext(CellAt(line, m_cols - 1), CellAt(line, m_cols - 2), CellAt(line + 1, 0));
+}
+
+bool CConsoleScreen::WrapsIntoNext(const SConsoleCell& last, const SConsoleCell& beforeLast,
+                                   const SConsoleCell& nextFirst)
+{
+    // The terminal keeps no mark of where it wrapped: a line filled to its last column ran
+    // on, as did one whose last column stayed empty because the next line's wide character
+    // did not fit there.
+    if (last.ch != 0 || last.width == 0)
+        return true;
+    return (beforeLast.ch != 0 || beforeLast.width == 0) && nextFirst.width == 2;
 }
 
 void CConsoleScreen::Resize(int rows, int cols)
@@ -213,13 +263,16 @@ std::string CConsoleScreen::LineText(int line, int first, int last) const
 {
     if (last < 0 || last > m_cols)
         last = m_cols;
+    // Spaces at the end go too (an erased character leaves one), unless the line runs on
+    // into the next: they are part of its text there.
+    const bool keepSpaces = last == m_cols && LineWraps(line);
     std::string text;
     std::size_t kept = 0;
     for (int col = std::max(first, 0); col < last; ++col) {
         const SConsoleCell c = CellAt(line, col);
         if (c.width == 0)
             continue;
-        if (c.ch == 0) {
+        if (c.ch == 0 || (c.ch == U' ' && !keepSpaces)) {
             text += ' ';
             continue;
         }

@@ -58,8 +58,12 @@ public:
     // Line numbers run from -ScrollbackLines() (the oldest kept) to Rows() - 1.
     SConsoleCell CellAt(int line, int col) const;
     // The text of a line from column first to before column last (-1: its end), trailing
-    // blanks removed.
+    // blanks and spaces removed (but for the spaces of a line that runs on).
     std::string LineText(int line, int first = 0, int last = -1) const;
+
+    // Whether the line ran on into the next one because it was full, rather than ended by
+    // the program: copying joins such lines, as terminals do.
+    bool LineWraps(int line) const;
 
     int CursorRow() const;
     int CursorCol() const;
@@ -77,7 +81,13 @@ public:
 private:
     struct SLine {
         std::vector<SConsoleCell> cells;
+        bool bWraps = false;
     };
+
+    void Write(std::string_view bytes);
+    bool AfterWideCharacter() const;
+    static bool WrapsIntoNext(const SConsoleCell& last, const SConsoleCell& beforeLast,
+                              const SConsoleCell& nextFirst);
 
     SConsoleCell Convert(const VTermScreenCell& cell) const;
     COLORREF ToRgb(VTermColor color) const;

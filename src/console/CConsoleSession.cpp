@@ -4,6 +4,7 @@
 #include "console/ProgramEndReport.h"
 
 #include <poll.h>
+#include <chrono>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ CConsoleSession::~CConsoleSession()
 {
     Terminate();
     StopReader();
-    for (int fd : {m_endFd, m_notifyFd, m_wakeFd})
+    for (int fd : {m_ownEndFd, m_notifyFd, m_wakeFd})
         if (fd >= 0)
             ::close(fd);
 }
@@ -81,8 +82,11 @@ bool CConsoleSession::Start(const SConsoleStart& start, std::string& error)
     if (!m_pty.Start(pty, error))
         return false;
     m_state = EState::Running;
-    // A pidfd turns the program's end into an event instead of something to poll for.
-    m_endFd = int(::syscall(SYS_pidfd_open, m_pty.Pid(), 0));
+    // The helper's report, or else a pidfd, turns the program's end into an event instead
+    // of something to poll for.
+    m_endFd = m_pty.ReportFd();
+    if (m_endFd < 0)
+        m_endFd = m_ownEndFd = int(::syscall(SYS_pidfd_open, m_pty.Pid(), 0));
     m_reader = std::thread([this] { ReaderLoop(); });
     return true;
 }
@@ -91,17 +95,33 @@ void CConsoleSession::ReaderLoop()
 {
     const int master = m_pty.MasterFd();
     std::string chunk;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point endSeen{};
+    bool drained = false;
+    const auto markDrained = [&] {
+        {
+            std::lock_guard lock(m_mutex);
+            m_drained = true;
+        }
+        drained = true;
+        Signal(m_notifyFd);
+    };
     for (;;) {
         pollfd fds[2] = {{master, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        // Once the program is reaped, a process it left behind may keep the terminal open:
-        // what has not come within a moment is not waited for.
-        const int ready = ::poll(fds, 2, m_reaped ? 100 : 500);
+        const int ready = ::poll(fds, 2, m_reaped && !drained ? 50 : 500);
         if (m_stop)
             break;
         if (ready > 0 && (fds[1].revents & POLLIN))
             Clear(m_wakeFd);
-        if (ready == 0 && m_reaped)
-            break;
+        // Once the program has ended, what it wrote has come when the terminal is quiet for
+        // a moment, or after a moment at most: a process it left behind may write on, and
+        // its output follows the report, as in a terminal that stays open.
+        if (m_reaped && !drained) {
+            if (endSeen == Clock::time_point{})
+                endSeen = Clock::now();
+            if (ready == 0 || Clock::now() - endSeen > std::chrono::milliseconds(100))
+                markDrained();
+        }
         chunk.clear();
         const auto r = m_pty.Read(chunk, 64 * 1024);
         if (r == CPtySession::ERead::Closed)
@@ -128,7 +148,7 @@ void CConsoleSession::ReaderLoop()
 bool CConsoleSession::ReaderDone()
 {
     std::lock_guard lock(m_mutex);
-    return m_readerDone && m_backlog.empty();
+    return (m_readerDone || m_drained) && m_backlog.empty();
 }
 
 void CConsoleSession::ShowOutput(std::string_view bytes)
@@ -146,12 +166,11 @@ void CConsoleSession::ShowOutput(std::string_view bytes)
     }
     if (!bytes.empty())
         m_atLineStart = bytes.back() == '\n';
-    if (!m_decoder) {
-        m_screen.Feed(bytes);
-        return;
-    }
     m_converted.clear();
-    m_decoder->Convert(bytes, m_converted);
+    if (m_decoder)
+        m_decoder->Convert(bytes, m_converted);
+    else
+        m_repair.Convert(bytes, m_converted);
     m_screen.Feed(m_converted);
 }
 
@@ -174,6 +193,16 @@ bool CConsoleSession::ReadOutput(std::size_t budget)
                 m_screen.CountSkippedLines(skip.lines);
             }
         }
+        // The same for text without line ends, which wraps: a flood that Ctrl+C ends
+        // would otherwise keep scrolling by long after the program is gone.
+        // Once the program is gone, only its last screenful is shown exactly (Ctrl+C on a
+        // flood shows the end at once).
+        const std::size_t farBehind = m_endKnown ? std::size_t(m_screen.Rows()) * std::size_t(m_screen.Cols()) * 4 + 4096 : kFarBehind;
+        if (m_backlog.size() > farBehind && m_backlog.size() >= m_nextRowSkip && !m_decoder &&
+            !m_sawSequence && !m_repair.HasPending())
+            SkipWrappedRows();
+        if (m_backlog.size() < m_nextRowSkip / 4)
+            m_nextRowSkip = 0;
         const std::size_t n = std::min(budget, m_backlog.size());
         m_taken.assign(m_backlog, 0, n);
         m_backlog.erase(0, n);
@@ -194,8 +223,13 @@ bool CConsoleSession::CheckEnd()
             return false;
         m_endKnown = true;
         m_reaped = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_nextRowSkip = 0;
+        }
         Signal(m_wakeFd);
     }
+    m_pty.ReapHelper();
     // The report comes after everything the program wrote.
     if (!ReaderDone())
         return false;
@@ -206,6 +240,10 @@ bool CConsoleSession::CheckEnd()
 
 void CConsoleSession::ShowReport()
 {
+    std::string cut;
+    if (!m_decoder)
+        m_repair.Finish(cut);
+    m_screen.Feed(cut);
     std::string text = "\x1b[0m";
     // The report starts a line of its own, whatever the program left on the last one.
     if (m_screen.CursorCol() != 0)
@@ -251,6 +289,18 @@ void CConsoleSession::Resize(int rows, int cols)
 
 void CConsoleSession::Terminate()
 {
-    if (m_state == EState::Running && !m_endKnown)
-        m_pty.Terminate();
+    m_pty.Terminate();
+}
+
+void CConsoleSession::SkipWrappedRows()
+{
+    const std::size_t bytes =
+        fastforward::PassOverWrappedRows(m_screen, m_backlog, m_endKnown ? m_screen.Rows() + 1 : 0);
+    if (bytes == 0) {
+        // Not worth looking through again before the backlog has doubled.
+        m_nextRowSkip = m_backlog.size() * 2;
+        return;
+    }
+    m_backlog.erase(0, bytes);
+    m_atLineStart = true;
 }

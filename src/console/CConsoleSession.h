@@ -72,7 +72,7 @@ public:
     void Paste(std::string_view utf8);
     void Resize(int rows, int cols);
 
-    // Ends a program that still runs (the console is closing).
+    // Ends a program that still runs and what it left behind (the console is closing).
     void Terminate();
 
     // Told when the console should close: Enter after the end.
@@ -81,6 +81,9 @@ public:
 private:
     void ShowOutput(std::string_view bytes);
     void ShowReport();
+    // With the lock held: drops the wrapped rows of the backlog that would only scroll
+    // through the screen and out of the scrollback.
+    void SkipWrappedRows();
     void ReaderLoop();
     void StopReader();
     bool ReaderDone();
@@ -90,6 +93,7 @@ private:
     std::condition_variable m_roomForMore;
     std::string m_backlog;
     bool m_readerDone = false;
+    bool m_drained = false; // after the program's end, what it wrote has been read
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_reaped{false};
     std::thread m_reader;
@@ -101,14 +105,17 @@ private:
     // whether the last byte ended a line.
     bool m_sawSequence = false;
     bool m_atLineStart = true;
+    std::size_t m_nextRowSkip = 0; // the backlog size at which to look for rows to skip again
 
     CConsoleScreen m_screen;
     CPtySession m_pty;
     EState m_state = EState::NotStarted;
     SProgramEnd m_end;
     int m_endFd = -1;
+    int m_ownEndFd = -1; // the pidfd, when the end is watched through one
     std::unique_ptr<CStreamConverter> m_decoder; // program -> screen, when not UTF-8
     std::unique_ptr<CStreamConverter> m_encoder; // keyboard -> program, when not UTF-8
+    CUtf8Repair m_repair;                         // program -> screen, when UTF-8
     std::string m_taken;
     std::string m_converted;
 };

@@ -76,7 +76,7 @@ std::string CConsoleView::SelectedText() const
         const int from = abs == first.line ? first.col : 0;
         const int to = abs == last.line ? last.col : -1;
         text += m_screen.LineText(int(line), from, to);
-        if (abs != last.line)
+        if (abs != last.line && !m_screen.LineWraps(int(line)))
             text += '\n';
     }
     return text;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -28,8 +29,7 @@ std::string ConsoleHelperPath()
 
 CPtySession::~CPtySession()
 {
-    if (IsRunning())
-        Terminate();
+    Terminate();
     if (m_master >= 0)
         ::close(m_master);
     if (m_report >= 0)
@@ -136,6 +136,7 @@ bool CPtySession::Start(const SPtyStart& start, std::string& error)
     if (viaHelper) {
         ::close(helperReport[1]);
         m_report = helperReport[0];
+        ::fcntl(m_report, F_SETFL, ::fcntl(m_report, F_GETFL) | O_NONBLOCK);
     }
     int childErrno = 0;
     ssize_t got;
@@ -212,10 +213,21 @@ void CPtySession::Resize(int rows, int cols)
     ::ioctl(m_master, TIOCSWINSZ, &size);
 }
 
+void CPtySession::Fill(int status, const rusage& usage, SProgramEnd& end) const
+{
+    end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startTime).count();
+    end.maxRssKb = usage.ru_maxrss;
+    end.signaled = WIFSIGNALED(status);
+    end.signal = end.signaled ? WTERMSIG(status) : 0;
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+}
+
 bool CPtySession::Reap(int options, SProgramEnd& end)
 {
     if (m_pid <= 0 || m_ended)
         return false;
+    if (m_report >= 0)
+        return ReadReport(options == 0, end);
     int status = 0;
     struct rusage usage {};
     pid_t r;
@@ -225,33 +237,67 @@ bool CPtySession::Reap(int options, SProgramEnd& end)
     if (r == 0)
         return false;
     m_ended = true;
+    m_reaped = true;
     if (r < 0)
         return false; // reaped by someone else: nothing to tell
-    end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startTime).count();
-    end.maxRssKb = usage.ru_maxrss;
-    if (m_report >= 0) {
-        // The helper has ended: all it wrote is in the pipe.
-        char text[256];
-        ssize_t n;
-        do
-            n = ::read(m_report, text, sizeof text - 1);
-        while (n < 0 && errno == EINTR);
-        text[n > 0 ? n : 0] = 0;
-        int code = 0;
-        long long ns = 0;
-        long rss = 0;
-        if (std::sscanf(text, "E %d", &code) == 1) {
-            end.startError = std::strerror(code);
-        } else if (std::sscanf(text, "S %d %ld %lld", &code, &rss, &ns) == 3) {
-            status = code;
-            end.maxRssKb = rss;
-            end.seconds = double(ns) / 1e9;
-        }
-    }
-    end.signaled = WIFSIGNALED(status);
-    end.signal = end.signaled ? WTERMSIG(status) : 0;
-    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    Fill(status, usage, end);
     return true;
+}
+
+bool CPtySession::ReadReport(bool bWait, SProgramEnd& end)
+{
+    for (;;) {
+        char text[256];
+        const ssize_t n = ::read(m_report, text, sizeof text);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!bWait)
+                return false;
+            pollfd fd{m_report, POLLIN, 0};
+            ::poll(&fd, 1, -1);
+            continue;
+        }
+        if (n > 0) {
+            m_reportText.append(text, std::size_t(n));
+            if (m_reportText.find('\n') == std::string::npos)
+                continue;
+            int code = 0, overflow = 0;
+            long long ns = 0;
+            long rss = 0;
+            m_ended = true;
+            if (std::sscanf(m_reportText.c_str(), "E %d", &code) == 1) {
+                end.startError = std::strerror(code);
+                return true;
+            }
+            if (std::sscanf(m_reportText.c_str(), "S %d %ld %lld %d", &code, &rss, &ns, &overflow) >= 3) {
+                Fill(code, rusage{}, end);
+                end.maxRssKb = rss;
+                end.seconds = double(ns) / 1e9;
+                end.stackOverflow = overflow != 0;
+                return true;
+            }
+        }
+        // The helper went without a report (killed): its own end is all there is to tell.
+        int status = 0;
+        struct rusage usage {};
+        pid_t r;
+        do
+            r = ::wait4(m_pid, &status, 0, &usage);
+        while (r < 0 && errno == EINTR);
+        m_ended = true;
+        m_reaped = true;
+        if (r != m_pid)
+            return false;
+        Fill(status, usage, end);
+        return true;
+    }
+}
+
+void CPtySession::ReapHelper()
+{
+    if (m_pid > 0 && m_ended && !m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) != 0)
+        m_reaped = true;
 }
 
 bool CPtySession::PollEnd(SProgramEnd& end)
@@ -266,10 +312,11 @@ bool CPtySession::WaitEnd(SProgramEnd& end)
 
 void CPtySession::Terminate(std::chrono::milliseconds grace)
 {
-    if (!IsRunning())
+    if (m_pid <= 0 || m_reaped)
         return;
     const pid_t pid = m_pid;
     m_ended = true;
+    m_reaped = true;
     // forkpty made the program the leader of its own session and process group.
     ::kill(-pid, SIGHUP);
     ::kill(pid, SIGHUP);

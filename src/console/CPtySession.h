@@ -5,6 +5,7 @@
 // non-blocking, so neither a program that prints without end nor one that never reads can
 // stall whoever drives the session.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -33,6 +34,7 @@ struct SProgramEnd {
     double seconds = 0;  // wall time from start to end
     long maxRssKb = 0;   // peak resident memory
     std::string startError; // the program could not be executed (then nothing else holds)
+    bool stackOverflow = false; // a SIGSEGV at the end of the stack (known through the helper)
 };
 
 // Where the helper is looked for: next to our own executable.
@@ -52,6 +54,11 @@ public:
     int MasterFd() const { return m_master; }
     pid_t Pid() const { return m_pid; }
     bool IsRunning() const { return m_pid > 0 && !m_ended; }
+    // Readable when the helper has reported the program's end (-1 without a helper).
+    int ReportFd() const { return m_report; }
+    // Reaps the helper if it has gone after the program's end: it stays while processes
+    // the program started are left, and goes with them.
+    void ReapHelper();
 
     enum class ERead { Data, Nothing, Closed };
     // Appends at most maxBytes of what the program wrote. Closed: every process holding the
@@ -72,17 +79,22 @@ public:
     // Blocks until the program has ended (tests, and after SIGKILL).
     bool WaitEnd(SProgramEnd& end);
 
-    // Ends a program that still runs: SIGHUP to its process group now, SIGKILL after the
-    // grace period, reaped in the background so that the caller never waits for it.
+    // Ends a program that still runs and what it left behind: SIGHUP to its process group
+    // now, SIGKILL after the grace period, reaped in the background so that the caller never
+    // waits for it.
     void Terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(500));
 
 private:
     bool Reap(int options, SProgramEnd& end);
+    bool ReadReport(bool bWait, SProgramEnd& end);
+    void Fill(int status, const rusage& usage, SProgramEnd& end) const;
 
     int m_master = -1;
     int m_report = -1; // the helper's report, when there is a helper
     pid_t m_pid = -1;
-    bool m_ended = false;
+    bool m_ended = false;  // the program's end is known
+    bool m_reaped = false; // the process we started (the helper, if any) is reaped
+    std::string m_reportText;
     std::chrono::steady_clock::time_point m_startTime{};
     std::string m_pendingInput;
 };

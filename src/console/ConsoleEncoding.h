@@ -32,3 +32,19 @@ private:
     std::string m_pending; // the start of a character whose end has not arrived yet
     std::string m_replacement;
 };
+
+// UTF-8 from a program, made valid before the terminal sees it: each byte that starts no
+// character, and each character cut short by another byte, becomes U+FFFD right where it
+// stands. Left to the terminal, a cut character would swallow the line end that cuts it
+// and show its replacement at the start of the next line. A character cut at the end of
+// one piece is completed by the next.
+class CUtf8Repair {
+public:
+    void Convert(std::string_view in, std::string& out);
+    // The stream has ended: a character still cut short becomes U+FFFD.
+    void Finish(std::string& out);
+    bool HasPending() const { return !m_pending.empty(); }
+
+private:
+    std::string m_pending;
+};

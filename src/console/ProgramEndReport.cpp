@@ -58,7 +58,9 @@ std::vector<std::string> ReportLines(const SProgramEnd& end)
     if (!end.signaled)
         return {"程序已结束，" + figures + "，返回值 " + std::to_string(end.exitCode) + "。"};
     std::vector<std::string> lines{"程序因信号 " + SignalName(end.signal) + " 而终止，" + figures + "。"};
-    if (std::string explanation = SignalExplanation(end.signal); !explanation.empty())
+    if (end.signal == SIGSEGV && end.stackOverflow)
+        lines.push_back(kStackOverflow);
+    else if (std::string explanation = SignalExplanation(end.signal); !explanation.empty())
         lines.push_back(std::move(explanation));
     return lines;
 }

@@ -22,6 +22,10 @@ std::string FormatMegabytes(long kilobytes);
 // one.
 std::vector<std::string> ReportLines(const SProgramEnd& end);
 
+// The explanation of a segmentation fault at the end of the stack.
+inline constexpr const char* kStackOverflow =
+    "栈溢出：函数调用太深，栈用完了。多半是递归没有结束条件或永远达不到它；局部数组太大也会这样。";
+
 // What the console shows after the report while it waits.
 inline constexpr const char* kPressEnter = "按回车键或关闭窗口以结束。";
 

@@ -2,6 +2,7 @@
 
 #include "frame/OutputToneIcons.h"
 #include "platform/qt/CQtClipboard.h"
+#include "res/AppCommandIds.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 
@@ -73,6 +74,8 @@ COutputList::COutputList(QWidget* parent, CClipboard* clipboard)
 
     OnCommandId(ID_EDIT_COPY, [this] { CopySelection(); });
     OnUpdateId(ID_EDIT_COPY, [this](CCmdUI& ui) { ui.Enable(selectionModel()->hasSelection()); });
+    OnCommandId(ID_EDIT_COPY_WITH_NOTES, [this] { CopySelection(true); });
+    OnUpdateId(ID_EDIT_COPY_WITH_NOTES, [this](CCmdUI& ui) { ui.Enable(selectionModel()->hasSelection()); });
     OnCommandId(ID_EDIT_CLEAR, [this] { Clear(); });
     OnUpdateId(ID_EDIT_CLEAR, [this](CCmdUI& ui) { ui.Enable(ItemCount() > 0); });
     OnCommandId(ID_VIEW_OUTPUTWND, [this] { HidePane(); });
@@ -189,20 +192,28 @@ int COutputList::ItemAt(const QPoint& pos) const
     return index.isValid() ? m_model->ItemOfRow(index.row()) : -1;
 }
 
-QString COutputList::SelectedText() const
+QString COutputList::SelectedText(bool bWithNotes) const
 {
     QStringList texts;
-    for (int item = 0; item < ItemCount(); ++item)
-        if (IsItemSelected(item))
+    for (int item = 0; item < ItemCount(); ++item) {
+        if (!IsItemSelected(item))
+            continue;
+        if (!bWithNotes) {
             texts.push_back(m_model->ItemText(item));
+            continue;
+        }
+        // The rows as shown: each message with its explanation, indented, under it.
+        for (int row = m_model->FirstRow(item); row <= m_model->LastRow(item); ++row)
+            texts.push_back(m_model->data(m_model->index(row), Qt::DisplayRole).toString());
+    }
     return texts.join(QLatin1Char('\n'));
 }
 
-void COutputList::CopySelection()
+void COutputList::CopySelection(bool bWithNotes)
 {
     if (!selectionModel()->hasSelection())
         return;
-    m_clipboard->SetText(SelectedText().toStdString());
+    m_clipboard->SetText(SelectedText(bWithNotes).toStdString());
 }
 
 int COutputList::MeasureLines(const QString& text)

@@ -42,8 +42,10 @@ public:
 
     // Copy: the selected items in list order, joined by line breaks; the clipboard keeps its
     // text when nothing is selected.
-    void CopySelection();
-    QString SelectedText() const;
+    // bWithNotes: the explanation rows under the messages come along (students paste
+    // errors with them into questions to their teachers).
+    void CopySelection(bool bWithNotes = false);
+    QString SelectedText(bool bWithNotes = false) const;
 
     // Menu 182's pop-up "弹出项": each action's data() holds its command id and triggering
     // it runs the command on this list. The caller owns the menu.

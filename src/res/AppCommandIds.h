@@ -55,6 +55,8 @@ constexpr UINT ID_ENCODING_SAVE_UTF8 = 223;
 constexpr UINT ID_ENCODING_SAVE_GB18030 = 224;
 constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
+// The Compile list's copy that takes the explanation rows along with the messages.
+constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 
 // The recently-used files of the File menu: four entries from ID_FILE_MRU_FILE1.
 constexpr UINT ID_FILE_MRU_FILE4 = 57619;

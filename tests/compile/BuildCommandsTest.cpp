@@ -108,7 +108,7 @@ TEST_F(BuildCommandsTest, CompilerGetsAnArgumentListAndTheExePathIsSetBeforeItSt
     ASSERT_EQ(runner.starts.size(), 1u);
     const StartCall& call = runner.starts[0];
     EXPECT_EQ(call.program, compiler);
-    EXPECT_EQ(call.args, (std::vector<std::string>{"./hello.c", "-o", "./hello"}));
+    EXPECT_EQ(call.args, (std::vector<std::string>{"./hello.c", "-o", "./hello", "-lm"}));
     EXPECT_EQ(call.workingDir, srcDir.string());
     EXPECT_EQ(exeAtStart, (srcDir / "hello").string());
     EXPECT_TRUE(listAtStart.empty()); // the pane's own item went with the clear
@@ -136,7 +136,7 @@ TEST_F(BuildCommandsTest, SourceNamedLikeAnOptionIsPassedAsAPath)
     fs::current_path(old);
 
     ASSERT_EQ(runner.starts.size(), 1u);
-    EXPECT_EQ(runner.starts[0].args, (std::vector<std::string>{"./-run.c", "-o", "./-run"}));
+    EXPECT_EQ(runner.starts[0].args, (std::vector<std::string>{"./-run.c", "-o", "./-run", "-lm"}));
     EXPECT_EQ(runner.starts[0].workingDir, srcDir.string());
     EXPECT_EQ(CBuildCommands::s_szLastExePath, Source("-run"));
 }

@@ -225,6 +225,122 @@ int main(void) {
     EXPECT_TRUE(Contains(session.Screen(), "\nD6D0\n")) << ScreenText(session.Screen());
 }
 
+TEST_F(ConsoleSession, TellsAStackOverflowFromABadPointer)
+{
+    const std::string deep = Build("deep", R"(#include <stdio.h>
+int depth(int n) { volatile char pad[64]; pad[0] = (char)n; return depth(n + 1) + pad[0]; }
+int main(void) { printf("start\n"); return depth(0); })");
+    const std::string bigArray = Build("bigarray", R"(#include <stdio.h>
+int main(void) { volatile char a[64 << 20]; a[0] = 1; a[sizeof a - 1] = 2; printf("%d\n", a[0]); return 0; })");
+    const std::string null = Build("null", "int main(void) { volatile int *p = 0; *p = 1; return 0; }");
+    struct Case {
+        const std::string& exe;
+        bool overflow;
+    };
+    for (const Case& c : {Case{deep, true}, Case{bigArray, true}, Case{null, false}}) {
+        SCOPED_TRACE(c.exe);
+        CConsoleSession session;
+        Start(session, c.exe);
+        ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+        EXPECT_TRUE(session.End().signaled);
+        EXPECT_EQ(session.End().signal, SIGSEGV);
+        EXPECT_EQ(session.End().stackOverflow, c.overflow);
+        EXPECT_EQ(Contains(session.Screen(), "栈溢出"), c.overflow) << ScreenText(session.Screen());
+        EXPECT_EQ(Contains(session.Screen(), "段错误"), !c.overflow);
+    }
+}
+
+TEST_F(ConsoleSession, AChildOfTheProgramLivesOnUntilTheConsoleCloses)
+{
+    // The program ends at once; its child writes after that, and then waits.
+    const std::string exe = Build("forks", R"(#include <stdio.h>
+#include <unistd.h>
+int main(void) {
+    printf("parent\n");
+    fflush(stdout);
+    if (fork() == 0) {
+        usleep(300000);
+        printf("child after the end\n");
+        fflush(stdout);
+        for (;;) pause();
+    }
+    return 0;
+})");
+    pid_t group;
+    {
+        CConsoleSession session;
+        Start(session, exe);
+        group = session.Pid();
+        ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+        EXPECT_EQ(session.End().exitCode, 0);
+        ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "child after the end"); }));
+        // Shown below the report, as in a terminal that stays open.
+        const std::string text = ScreenText(session.Screen());
+        EXPECT_LT(text.find("返回值 0。"), text.find("child after the end")) << text;
+        EXPECT_EQ(::kill(-group, 0), 0);
+    }
+    // Closed: nothing of the group is left, not even a zombie.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10000);
+    EXPECT_EQ(::kill(-group, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(ConsoleSession, CtrlCOnAFloodWithoutLineEndsEndsWithTheLastScreenShown)
+{
+    const std::string exe = Build("stream", R"(#include <stdio.h>
+int main(void) { for (unsigned long i = 0;; ++i) putchar('a' + (int)(i % 26)); })");
+    CConsoleSession session(5, 40, 100);
+    Start(session, exe);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "abcdefghijklmnopqrstuvwxyz"); }));
+    // Let a backlog pile up, as it does while the window paints.
+    ::usleep(300000);
+    session.TypeText("c", CONSOLE_MOD_CTRL);
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+    EXPECT_EQ(session.End().signal, SIGINT);
+    // What was passed over counts as scrolled off; the rows kept are whole and in order.
+    EXPECT_GT(session.Screen().LinesDropped(), 1000);
+    const CConsoleScreen& screen = session.Screen();
+    for (int line = -screen.ScrollbackLines() + 1; line < 0; ++line) {
+        const std::string text = screen.LineText(line), before = screen.LineText(line - 1);
+        // Whole rows of the flood, not the echo of ^C nor the report.
+        if (text.size() != 40 || before.size() != 40 || (text + before).find_first_of("^C") != std::string::npos)
+            continue;
+        const char last = screen.LineText(line - 1).back();
+        EXPECT_EQ(text.front(), last == 'z' ? 'a' : char(last + 1)) << "line " << line;
+    }
+    EXPECT_TRUE(Contains(screen, "SIGINT"));
+}
+
+TEST_F(ConsoleSession, ShowsEachCharacterWhereItBelongs)
+{
+    const std::string exe = Build("bytes", R"(#include <stdio.h>
+int main(void) {
+    char line[64];
+    printf("cut\xE4\xB8\nnext\n");
+    fflush(stdout);
+    if (!fgets(line, sizeof line, stdin)) return 1;
+    for (char *p = line; *p && *p != '\n'; ++p) printf("%02X", (unsigned char)*p);
+    printf("\n");
+    return 0;
+})");
+    CConsoleSession session;
+    Start(session, exe);
+    // The replacement of a cut character ends its own line.
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "next"); }));
+    EXPECT_TRUE(Contains(session.Screen(), "cut\xEF\xBF\xBD\nnext\n")) << ScreenText(session.Screen());
+    // Backspace over a wide character erases it on the screen as in the program's input.
+    session.TypeText("张三丰");
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "张三丰"); }));
+    session.TypeKey(EConsoleKey::Backspace);
+    ASSERT_TRUE(Drive(session, [&] { return !Contains(session.Screen(), "张三丰"); }));
+    EXPECT_TRUE(Contains(session.Screen(), "\n张三\n")) << ScreenText(session.Screen());
+    session.TypeKey(EConsoleKey::Enter);
+    ASSERT_TRUE(Drive(session, [&] { return Ended(session); }));
+    EXPECT_TRUE(Contains(session.Screen(), "\nE5BCA0E4B889\n")) << ScreenText(session.Screen());
+}
+
 TEST_F(ConsoleSession, AProgramThatCannotBeExecutedIsAnError)
 {
     CConsoleSession session;

@@ -168,3 +168,141 @@ TEST(ConsoleFastForward, LeavesTheScreenAsShowingEverythingWould)
         EXPECT_EQ(skipping.CellAt(-1, 0), all.CellAt(-1, 0));
     }
 }
+
+// Text without line ends wraps; passing over its rows must leave the screen and the
+// scrollback as showing all of it would, whatever the column the screen's cursor is at.
+TEST(ConsoleFastForward, PassesOverWrappedRowsExactly)
+{
+    const auto repeat = [](int count, const std::string& text) {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += text + std::to_string(i % 10);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string before; // shown first
+        std::string stream; // the backlog
+        bool skips;
+    };
+    const Case cases[] = {
+        {"a flood of digits", "", repeat(3000, "0123"), true},
+        {"from the middle of a row", "abc", repeat(3000, "xy"), true},
+        {"from a full row", std::string(30, 'f'), repeat(3000, "q"), true},
+        {"wide characters that do not fit at a row's end", "a", repeat(2000, "中文字"), true},
+        {"from a wide character in the last columns", std::string(28, 'g') + "宽", repeat(2000, "字"), true},
+        {"line ends among the wrapped rows", "", repeat(200, std::string(45, 'l') + "\r\n") + repeat(900, "m"), true},
+        {"carriage returns and tabs", "", repeat(2000, "ab\tc\r"), false},
+        {"an escape sequence first", "", "\x1b[31m" + repeat(3000, "e"), false},
+        {"too little", "", repeat(100, "t"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConsoleScreen all(5, 30, 50), skipping(5, 30, 50);
+        all.Feed(c.before);
+        skipping.Feed(c.before);
+        all.Feed(c.stream);
+        const std::size_t bytes = fastforward::PassOverWrappedRows(skipping, c.stream);
+        EXPECT_EQ(bytes > 0, c.skips);
+        skipping.Feed(std::string_view(c.stream).substr(bytes));
+        ASSERT_EQ(skipping.ScrollbackLines(), all.ScrollbackLines());
+        for (int line = -all.ScrollbackLines(); line < all.Rows(); ++line) {
+            EXPECT_EQ(skipping.LineText(line), all.LineText(line)) << "line " << line;
+            EXPECT_EQ(skipping.LineWraps(line), all.LineWraps(line)) << "line " << line;
+        }
+        EXPECT_EQ(skipping.CursorRow(), all.CursorRow());
+        EXPECT_EQ(skipping.CursorCol(), all.CursorCol());
+        EXPECT_EQ(skipping.LinesDropped(), all.LinesDropped());
+    }
+}
+
+TEST(ConsoleFastForward, AfterTheEndOnlyTheLastScreenNeedsToBeExact)
+{
+    std::string flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += char('a' + i % 26);
+    CConsoleScreen all(5, 30, 50), skipping(5, 30, 50);
+    all.Feed("start");
+    skipping.Feed("start");
+    all.Feed(flood);
+    const std::size_t bytes = fastforward::PassOverWrappedRows(skipping, flood, skipping.Rows() + 1);
+    // All but the screen's rows and one are passed over.
+    EXPECT_GT(bytes, flood.size() - 7 * 30);
+    skipping.Feed(std::string_view(flood).substr(bytes));
+    for (int line = 0; line < all.Rows(); ++line)
+        EXPECT_EQ(skipping.LineText(line), all.LineText(line)) << "line " << line;
+    EXPECT_EQ(skipping.CursorCol(), all.CursorCol());
+}
+
+TEST(ConsoleScreen, AnEraseAfterAWideCharacterTakesBothColumns)
+{
+    // What the terminal driver echoes while 张三丰 is typed and Backspace pressed once.
+    CConsoleScreen screen(3, 20);
+    screen.Feed("名字：张三丰");
+    screen.Feed("\b \b");
+    EXPECT_EQ(screen.LineText(0), "名字：张三");
+    EXPECT_EQ(screen.CursorCol(), 10);
+    screen.Feed("\b \b\b \b");
+    EXPECT_EQ(screen.LineText(0), "名字：");
+    // After a narrow character it is one column, as before.
+    screen.Feed("ab\b \b");
+    EXPECT_EQ(screen.LineText(0), "名字：a");
+    EXPECT_EQ(screen.CursorCol(), 7);
+}
+
+TEST(ConsoleEncoding, RepairsUtf8WhereTheBadBytesStand)
+{
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const std::string bad = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"valid text", "中文 abc\r\n", "中文 abc\r\n"},
+        {"a cut character before a line end", "ab\xE4\xB8\r\ncd", "ab" + bad + "\r\ncd"},
+        {"a lone continuation byte", "a\x80" "b", "a" + bad + "b"},
+        {"a byte that starts nothing", "a\xFF\xC0" "b", "a" + bad + bad + "b"},
+        {"an overlong form", "\xE0\x80\x80", bad + bad + bad},
+        {"a surrogate", "\xED\xA0\x80", bad + bad + bad},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+        {"a four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whole, and cut into two pieces anywhere.
+        for (std::size_t cut = 0; cut <= c.in.size(); ++cut) {
+            CUtf8Repair repair;
+            std::string out;
+            repair.Convert(c.in.substr(0, cut), out);
+            repair.Convert(c.in.substr(cut), out);
+            repair.Finish(out);
+            EXPECT_EQ(out, c.out) << "cut at " << cut;
+        }
+    }
+    // A character cut off by the end of the stream.
+    CUtf8Repair repair;
+    std::string out;
+    repair.Convert("x\xE4\xB8", out);
+    EXPECT_EQ(out, "x");
+    repair.Finish(out);
+    EXPECT_EQ(out, "x" + bad);
+}
+
+TEST(ConsoleScreen, KnowsWhichRowsRunOnIntoTheNext)
+{
+    CConsoleScreen screen(8, 10, 20);
+    // 25 characters wrap twice; "x" and four wide characters take 9 columns, and the fifth
+    // wide character does not fit in the last one.
+    screen.Feed("abcdefghijklmnopqrstuvwxy\r\nshort\r\nx中文中文中文\r\nend");
+    const bool wraps[] = {true, true, false, false, true, false, false};
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(screen.LineWraps(row), wraps[row]) << "row " << row;
+    // Scrolled off into the scrollback, the rows keep what they were.
+    for (int i = 0; i < 8; ++i)
+        screen.Feed("\r\n");
+    ASSERT_EQ(screen.ScrollbackLines(), 7);
+    EXPECT_EQ(screen.LineText(-7), "abcdefghij");
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(screen.LineWraps(row - 7), wraps[row]) << "row " << row;
+}

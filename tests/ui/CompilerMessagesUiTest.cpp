@@ -73,6 +73,10 @@ TEST_F(CompilerMessagesUi, MessagesAreTonedExplainedAndLeadToTheLineOfAFileNotYe
     List().SelectItem(model.ItemOfRow(error));
     EXPECT_FALSE(List().SelectedText().contains(explanation.trimmed()));
     EXPECT_TRUE(List().SelectedText().contains(QStringLiteral("./inc/shapes.h:2: error:")));
+    // The second copy takes the explanations along, each under its message.
+    const QString withNotes = List().SelectedText(true);
+    EXPECT_TRUE(withNotes.contains(QStringLiteral("./inc/shapes.h:2: error: 'zz' undeclared\n") + explanation)) << withNotes.toStdString();
+    EXPECT_TRUE(List().OnCommand(ID_EDIT_COPY_WITH_NOTES));
 
     // Double-click on the explanation row: the header opens, its line 1 (tcc's 2) selected
     // and marked in the margin.
@@ -118,4 +122,21 @@ TEST_F(CompilerMessagesUi, LinesWithoutAPlaceStayWhereTheyAre)
     EXPECT_TRUE(List().Model().IsExplanationRow(link + 1));
     EXPECT_FALSE(List().GoToMessageOfRow(link));
     EXPECT_FALSE(List().GoToMessageOfRow(RowWith(QStringLiteral("编译结果："))));
+}
+
+TEST_F(CompilerMessagesUi, OurOwnWarningsAreListedAndLeadToTheirLine)
+{
+    const std::string main = WriteFile(QStringLiteral("main.c"),
+                                       "int main(void)\n{\n    int a = 0;\n    if (a = 1)\n        return 1;\n    return 0;\n}\n");
+    ASSERT_TRUE(Start({QString::fromStdString(main)}));
+    Frame().show();
+    CompileActive();
+    const int hint = RowWith(QStringLiteral("./main.c:4: Tarn C 提示: "));
+    ASSERT_GE(hint, 0);
+    EXPECT_EQ(List().Model().ToneOfRow(hint), EOutputTone::Warning);
+    // tcc itself said nothing: the compile succeeded.
+    EXPECT_GE(RowWith(QStringLiteral("成功 1 个")), 0);
+    ASSERT_TRUE(List().GoToMessageOfRow(hint));
+    Settle();
+    EXPECT_EQ(ActiveView().Caret(), CPoint(0, 3));
 }

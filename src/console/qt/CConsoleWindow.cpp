@@ -94,7 +94,9 @@ CConsoleWindow::CConsoleWindow(QWidget* parent)
     connect(&m_endPoll, &QTimer::timeout, this, &CConsoleWindow::OnEnd);
 
     m_session->onCloseRequested = [this] { QTimer::singleShot(0, this, &QWidget::close); };
-    resize(80 * font.cxCell + m_scrollBar->sizeHint().width(), 25 * font.cyCell);
+    // Wider than the classic 80 columns, so that the end report and its explanations are
+    // not split in mid-word; the terminal's width follows the window's from then on.
+    resize(kDefaultColumns * font.cxCell + m_scrollBar->sizeHint().width(), 25 * font.cyCell);
 }
 
 CConsoleWindow::~CConsoleWindow()

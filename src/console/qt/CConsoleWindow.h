@@ -21,6 +21,8 @@ class QSocketNotifier;
 class CConsoleWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kDefaultColumns = 100;
+
     explicit CConsoleWindow(QWidget* parent = nullptr);
     ~CConsoleWindow() override;
 
