@@ -55,6 +55,8 @@ constexpr UINT ID_ENCODING_SAVE_UTF8 = 223;
 constexpr UINT ID_ENCODING_SAVE_GB18030 = 224;
 constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
+// Saves, compiles and, when the compile succeeded, runs: one key for the student's loop.
+constexpr UINT ID_COMPILE_RUN = 33000;
 
 // The recently-used files of the File menu: four entries from ID_FILE_MRU_FILE1.
 constexpr UINT ID_FILE_MRU_FILE4 = 57619;

@@ -102,6 +102,17 @@ TEST_F(JournalRestoreTest, KilledWorkIsRestoredByteForByte)
     CPoint pt;
     restoredUntitled->m_textBuffer.UndoGroup(pt);
     EXPECT_TRUE(restoredUntitled->IsModified());
+
+    // The untitled text is offered again at the next start, which names a file: the restored
+    // work opens beside it, and the named file stays the active document.
+    Stop();
+    const std::string named = WriteFile(QStringLiteral("named.c"), "int y;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(named)}));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], 1u);
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->GetPathName(), named);
 }
 
 TEST_F(JournalRestoreTest, CleanEndsLeaveNoJournal)

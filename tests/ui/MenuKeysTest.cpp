@@ -81,6 +81,28 @@ TEST_F(MenuKeysTest, OpenMenusLeaveTheSelectionShown)
     }
 }
 
+TEST_F(MenuKeysTest, F10ActivatesTheMenuBarAndF10OrEscGivesTheKeysBack)
+{
+    Press(Qt::Key_F10);
+    EXPECT_TRUE(Frame().menuBar()->hasFocus());
+    EXPECT_EQ(Frame().menuBar()->activeAction(), MenuBarMenu(0)->menuAction());
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    Press(Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+
+    // F10 then Enter opens the first menu; nothing reaches the document.
+    Press(Qt::Key_F10);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), MenuBarMenu(0));
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "");
+    EXPECT_FALSE(ActiveDoc()->m_textBuffer.HasUndo());
+}
+
 TEST_F(MenuKeysTest, OneEscGivesTheKeysBackToTheEditor)
 {
     Frame().menuBar()->setActiveAction(MenuBarMenu(0)->menuAction()); // as a click on 文件

@@ -16,11 +16,39 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 namespace {
+
+// GB2312's level-1 characters (rows 0xB0 to 0xD7), decoded by the C library's converter.
+std::vector<std::string> Gb2312LevelOne()
+{
+    std::vector<std::string> chars;
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    EXPECT_NE(cd, iconv_t(-1));
+    if (cd == iconv_t(-1))
+        return chars;
+    for (int row = 0xB0; row <= 0xD7; ++row) {
+        for (int col = 0xA1; col <= 0xFE; ++col) {
+            if (row == 0xD7 && col > 0xF9)
+                break; // the level ends at D7F9
+            char in[2] = {char(row), char(col)};
+            char out[8] = {};
+            char* pIn = in;
+            char* pOut = out;
+            std::size_t nIn = 2, nOut = sizeof out;
+            EXPECT_NE(iconv(cd, &pIn, &nIn, &pOut, &nOut), std::size_t(-1)) << row << " " << col;
+            chars.emplace_back(out, std::size_t(pOut - out));
+        }
+    }
+    iconv_close(cd);
+    return chars;
+}
 
 // Remembers the job's layout before the view releases it.
 class CProbedView : public CHosted<CCrystalTextView> {
@@ -154,6 +182,42 @@ TEST_F(PrintToPdfTest, ThreePagesWithWrappedChineseEmptyAndTallLinesAllComeOut)
     EXPECT_FALSE(page2.contains("last"));
     EXPECT_FALSE(PdfText(pdf, 1).contains("tall0000"));
     EXPECT_TRUE(PdfText(pdf, 3).contains("last"));
+}
+
+TEST_F(PrintToPdfTest, TheTextLayerHoldsExactlyTheChineseOfTheDocument)
+{
+    const std::vector<std::string> chars = Gb2312LevelOne();
+    ASSERT_EQ(chars.size(), 3755u);
+    // Lines that mix Chinese with code: inside strings, in comments, next to punctuation.
+    std::vector<std::string> lines = {"/* 人入日生高大小山水火 */", "/* 打印测试 */", "int 中 = 0;"};
+    for (std::size_t i = 0; i < chars.size(); i += 10) {
+        std::string run;
+        for (std::size_t j = i; j < chars.size() && j < i + 10; ++j)
+            run += chars[j];
+        lines.push_back("s[" + std::to_string(i / 10) + "] = \"" + run + "\"; /*" + run + "*/");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    SetText(text);
+    const QString pdf = PdfPath("gb2312.pdf");
+    ASSERT_TRUE(Print(pdf));
+    // pdftotext, without options, gives each line back as it was written: no look-alike
+    // characters, no spaces between characters.
+    const QStringList read = PdfText(pdf).split(QLatin1Char('\n'));
+    const QSet<QString> readLines(read.begin(), read.end());
+    int nMissing = 0;
+    for (const std::string& line : lines) {
+        if (!readLines.contains(QString::fromStdString(line)) && ++nMissing <= 5) {
+            const QString prefix = QString::fromStdString(line.substr(0, line.find('"')));
+            QString got;
+            for (const QString& r : read)
+                if (!prefix.isEmpty() && r.startsWith(prefix))
+                    got = r;
+            ADD_FAILURE() << "wrote: " << line << "\nread:  " << got.toStdString();
+        }
+    }
+    EXPECT_EQ(nMissing, 0);
 }
 
 TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
