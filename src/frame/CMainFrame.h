@@ -138,7 +138,7 @@ private:
     bool OnMenuTitleClick(QMenu& menu, const QMouseEvent& event);
     // Gives the keys back from the menu bar to the window they came from.
     void LeaveMenuBar();
-    // Marks the first menu title and gives the keys to the menu bar (F10).
+    // Opens the menu bar's first menu, as F10 does.
     void ActivateMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);

@@ -50,28 +50,22 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
 
 void CMainFrame::ActivateMenuBar()
 {
-    // The bar's own keyboard mode, the one a lone Alt starts: the first title is marked,
-    // arrows and Enter open the menus, Esc gives the keys back. A lone Alt is what starts
-    // it, so that is what the bar is told.
-    QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-    QApplication::sendEvent(this, &altDown);
-    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(this, &altUp);
+    // As on the Linux desktops: the first menu opens, its items wait for the arrows, and
+    // the arrows move on to the other menus; Esc gives the keys back.
+    if (!menuBar()->actions().isEmpty())
+        menuBar()->setActiveAction(menuBar()->actions().front());
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // F10 activates the menu bar from anywhere in the window, as on the desktops our users
-    // know; F10 again (the bar already has the keys) gives them back.
+    // know.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget &&
             widget->window() == this && !QApplication::activePopupWidget() && menuBar()->isVisible()) {
-            if (menuBar()->hasFocus())
-                LeaveMenuBar();
-            else
-                ActivateMenuBar();
+            ActivateMenuBar();
             return true;
         }
     }

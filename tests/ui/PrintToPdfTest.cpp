@@ -57,6 +57,9 @@ public:
     int nRowHeight = 0;
     int nCellWidth = 0;
     CRect rcTextArea;
+    std::string jobName;
+
+    std::string PrintJobName() const override { return jobName; }
 
     void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override
     {
@@ -232,10 +235,17 @@ TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
     service.OnFilePrint(view, true);
     EXPECT_EQ(nDialogs, 1);
     EXPECT_FALSE(QFile::exists(pdf));
-    // Accepted with the PDF file chosen: the file is written.
-    service.SetExec([&](QDialog&) { return int(QDialog::Accepted); });
+    // Accepted with the PDF file chosen: the file is written. The job carries the
+    // document's name, from which the dialog proposes a file name (hello.pdf).
+    view.jobName = "hello.c";
+    QString jobName;
+    service.SetExec([&](QDialog&) {
+        jobName = service.Printer().docName();
+        return int(QDialog::Accepted);
+    });
     service.OnFilePrint(view, true);
     EXPECT_TRUE(PdfText(pdf).contains("return 0;"));
+    EXPECT_EQ(jobName, QStringLiteral("hello.c"));
 
     // The preview lays the pages out when it is shown.
     int nPreviewPages = -1;

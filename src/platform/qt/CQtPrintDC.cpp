@@ -156,7 +156,8 @@ void CQtPrintDC::DrawRow(SFont& f, std::string_view text, int x, int y)
                 if (bNew)
                     it->second.setStretch(stretch);
                 pFont = &it->second;
-                advance = QFontMetricsF(*pFont, &m_device).horizontalAdvance(s);
+                // Measured, a stretched fallback face still reports its plain advance.
+                advance = advance * stretch / 100.0;
             }
             UsePainterFont(pFont);
             m_painter.drawText(QPointF(nCellX + (cellW - advance) / 2, baseline), s);
