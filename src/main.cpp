@@ -3,13 +3,22 @@
 #include "platform/qt/CQtProcessRunner.h"
 #include "platform/qt/CQtProfile.h"
 #include "platform/qt/CQtPromptService.h"
+#include "judge/CJudgeRunner.h"
+#include "judge/JudgeCommand.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <iostream>
+
 int main(int argc, char* argv[])
 {
+    // The test command runs without a window, so that it works where there is no display.
+    if (std::vector<std::string> arguments(argv + 1, argv + argc); judgecommand::IsTestCommand(arguments))
+        return judgecommand::Run(arguments, std::cout, std::cerr, SBuildEnvironment::Current(),
+                                 JudgeHelperPath());
+
     CQtApplication qtApp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnc"));
 

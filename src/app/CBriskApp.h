@@ -115,6 +115,7 @@ public:
     void AddToRecentFileList(const std::string& path) override;
     void CloseDocument(CDocument& doc) override;
     void DocumentTitleChanged(CDocument& doc) override;
+    CProgressIndicator* Progress() override { return &m_progress; }
 
     // How modal dialogs (About, Print Setup) are run; tests record instead of blocking.
     using DialogRunner = std::function<int(QDialog&)>;

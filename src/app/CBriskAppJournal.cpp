@@ -96,6 +96,11 @@ void CBriskApp::RestoreJournal(SOrphanJournal& orphan)
             AppName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // One document per file: the file given again on the command line is open already,
+    // unchanged, and the restored text takes its place.
+    for (CBriskDoc* open : Documents())
+        if (!report.path.empty() && open->GetPathName() == report.path && !open->IsModified())
+            CloseDocument(*open);
     if (!report.path.empty()) {
         doc->SetPathName(report.path, false);
         doc->RememberDiskState();

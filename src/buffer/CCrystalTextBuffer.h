@@ -7,6 +7,7 @@
 #include "buffer/CLineTable.h"
 #include "buffer/CMappedMemory.h"
 #include "buffer/CUpdateContext.h"
+#include "buffer/LineEndings.h"
 #include "buffer/SFileFailure.h"
 #include "buffer/SLineInfo.h"
 #include "buffer/SUndoRecord.h"
@@ -20,10 +21,6 @@
 #include <string_view>
 #include <vector>
 
-// Line-ending modes: the bytes written between two lines.
-inline constexpr int EOL_DOS = 0;  // CR LF
-inline constexpr int EOL_UNIX = 1; // LF CR
-inline constexpr int EOL_MAC = 2;  // LF
 
 // Update flags of a change notification.
 inline constexpr std::uint32_t UPD_LENGTHS = 0x0001;
@@ -158,8 +155,14 @@ public:
     // nEncoding ENC_DETECT: UTF-8 if the bytes are valid UTF-8, else GB18030 if they are
     // valid GB18030, else the bytes as they are. ENC_UTF8 or ENC_GB18030: only that
     // encoding; bytes not valid in it fail the load (EFileFailure::NotInEncoding).
-    bool LoadTextFile(const std::string& path, int nEncoding = ENC_DETECT);
+    // progress, when given, is told of the bytes read and the file's size after each piece;
+    // false from it cancels the load (EFileFailure::Cancelled).
+    using LoadProgress = std::function<bool(std::uint64_t nDone, std::uint64_t nTotal)>;
+    bool LoadTextFile(const std::string& path, int nEncoding = ENC_DETECT, const LoadProgress& progress = {});
     bool SaveTextFile(const std::string& path);
+    // Whether saving to path would replace a file of another user (nOwner) that we may not
+    // write by a new file of our own, so that its owner changes.
+    static bool SaveChangesOwner(const std::string& path, unsigned& nOwner);
     void DiscardAll();
     // Makes the next save write nEncoding (ENC_UTF8, ENC_UTF8_BOM or ENC_GB18030): a change
     // that undo takes back, labelled by ACT_ENCODING; undo and redo put the caret at

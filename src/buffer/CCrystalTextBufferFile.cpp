@@ -1,212 +1,27 @@
 // Loading and saving of CCrystalTextBuffer.
 #include "buffer/CCrystalTextBuffer.h"
+#include "buffer/CFileDescriptor.h"
 #include "buffer/CTextEncoding.h"
+#include "buffer/CTextFileLoader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <random>
 #include <utility>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-// The line-ending style is decided by the first LF in the first block of this size.
-constexpr std::size_t kDetectBlock = 32768;
-// A load reads this much at a time and finds its lines while the piece is in the cache.
-constexpr std::size_t kReadPiece = std::size_t(256) << 10;
-
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~CFileDescriptor() { Close(); }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(CFileDescriptor&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-int DetectLineEnding(const char* p, std::size_t n)
-{
-    n = std::min(n, kDetectBlock);
-    const char* pLF = n ? static_cast<const char*>(std::memchr(p, '\n', n)) : nullptr;
-    if (!pLF)
-        return EOL_DOS;
-    const std::size_t i = std::size_t(pLF - p);
-    if (i > 0 && p[i - 1] == '\r')
-        return EOL_DOS;
-    if (i + 1 < n && p[i + 1] == '\r')
-        return EOL_UNIX;
-    return EOL_MAC;
-}
-
-// Calls fn(i) for the offset i of every byte equal to ch in p[0..n), in order, until fn
-// says false. Lines are short (40 bytes in C), so a memchr call for each costs more than
-// comparing 64 bytes at a time and walking the bits.
-template <class Fn>
-bool ForEachByte(const char* p, std::size_t n, char ch, Fn&& fn)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi8(ch);
-    const auto bitsAt = [&](std::size_t k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        return std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle))));
-    };
-    for (; i + 64 <= n; i += 64) {
-        std::uint64_t bits = bitsAt(i) | bitsAt(i + 16) << 16 | bitsAt(i + 32) << 32 | bitsAt(i + 48) << 48;
-        for (; bits; bits &= bits - 1)
-            if (!fn(i + std::size_t(std::countr_zero(bits))))
-                return false;
-    }
-#endif
-    while (i < n) {
-        const auto* q = static_cast<const char*>(std::memchr(p + i, ch, n - i));
-        if (!q)
-            break;
-        if (!fn(std::size_t(q - p)))
-            return false;
-        i = std::size_t(q - p) + 1;
-    }
-    return true;
-}
-
-// Splits bytes into lines by the separator of a line-ending mode as they arrive: Feed each
-// time more bytes follow the ones it has seen, Finish once at the end for the last line.
-// A two-byte separator is matched the way a byte-by-byte matcher that restarts after a
-// mismatch matches it: in a run of k copies of the separator's first byte, the copies are
-// alternately taken as a separator start and rejected, so the second byte that follows ends
-// a line only when k is odd (CR CR LF stays inside a DOS line, CR CR CR LF ends one). That
-// looks only backwards, so where the bytes are cut makes no difference.
-class CLineSplitter {
-public:
-    CLineSplitter(const char* pBase, int nMode)
-        : m_pLine(pBase), m_pScan(pBase),
-          m_chFirst(nMode == EOL_UNIX ? '\n' : '\r'), m_chSecond(nMode == EOL_UNIX ? '\r' : '\n'),
-          m_bPair(nMode != EOL_MAC)
-    {
-    }
-
-    // Calls emit(start, length) for each line ended before pEnd; false as soon as emit is.
-    template <class Emit>
-    bool Feed(const char* pEnd, Emit&& emit)
-    {
-        if (!m_bPair)
-            return FeedSingle(pEnd, emit);
-        // Locals, which the compiler can keep in registers while records are written.
-        const char* const pFrom = m_pScan;
-        const char* pLine = m_pLine;
-        const char chFirst = m_chFirst;
-        const bool bOk = ForEachByte(pFrom, std::size_t(pEnd - pFrom), m_chSecond, [&](std::size_t i) {
-            const char* const q = pFrom + i;
-            const char* r = q;
-            while (r > pLine && r[-1] == chFirst)
-                --r;
-            if ((q - r) % 2 == 0)
-                return true;
-            if (!emit(pLine, q - 1 - pLine))
-                return false;
-            pLine = q + 1;
-            return true;
-        });
-        m_pLine = pLine;
-        m_pScan = pEnd;
-        return bOk;
-    }
-
-    template <class Emit>
-    bool Finish(const char* pEnd, Emit&& emit)
-    {
-        return Feed(pEnd, emit) && emit(m_pLine, pEnd - m_pLine);
-    }
-
-private:
-    template <class Emit>
-    bool FeedSingle(const char* pEnd, Emit&& emit)
-    {
-        const char* const pFrom = m_pScan;
-        const char* pLine = m_pLine;
-        const bool bOk = ForEachByte(pFrom, std::size_t(pEnd - pFrom), m_chSecond, [&](std::size_t i) {
-            const char* const q = pFrom + i;
-            if (!emit(pLine, q - pLine))
-                return false;
-            pLine = q + 1;
-            return true;
-        });
-        m_pLine = pLine;
-        m_pScan = pEnd;
-        return bOk;
-    }
-
-    const char* m_pLine; // where the line being read starts
-    const char* m_pScan; // the bytes before it have been seen
-    char m_chFirst;
-    char m_chSecond;
-    bool m_bPair;
-};
-
-// Whether bytes are well-formed UTF-8, checked as they arrive, each time up to the last
-// ASCII byte: no sequence spans one, so the pieces are valid exactly when the whole is.
-class CUtf8Check {
-public:
-    void Feed(const char* p, std::size_t nEnd)
-    {
-        std::size_t k = nEnd;
-        while (k > m_nSeen && static_cast<unsigned char>(p[k - 1]) >= 0x80)
-            --k;
-        m_nSeen = nEnd;
-        if (k > m_nValid)
-            Check(p, k);
-    }
-
-    bool Finish(const char* p, std::size_t nEnd)
-    {
-        if (nEnd > m_nValid)
-            Check(p, nEnd);
-        return !m_bBad;
-    }
-
-private:
-    void Check(const char* p, std::size_t nEnd)
-    {
-        m_bBad = m_bBad || !IsValidUtf8(p + m_nValid, nEnd - m_nValid);
-        m_nValid = nEnd;
-    }
-
-    std::size_t m_nSeen = 0;  // bytes fed so far
-    std::size_t m_nValid = 0; // bytes checked so far
-    bool m_bBad = false;
-};
 
 // Gathers the pieces of a file being written and hands them to writev in large batches.
 // Pieces that continue the previous one in memory extend it, so lines still lying in the
@@ -407,14 +222,29 @@ std::string NameUnnamedFile(int fd, const std::string& folder)
     return {};
 }
 
-// A file at least this large cannot be edited here, whatever else is free.
-std::uint64_t PhysicalMemory()
+// The extended attributes of the file at from, ACLs (system.posix_acl_access) included,
+// onto the open file to. Those the user may not set (security.*, trusted.*) stay behind.
+void CopyExtendedAttributes(const std::string& from, int to)
 {
-    const long nPages = ::sysconf(_SC_PHYS_PAGES);
-    const long nPageSize = ::sysconf(_SC_PAGESIZE);
-    if (nPages <= 0 || nPageSize <= 0)
-        return UINT64_MAX;
-    return std::uint64_t(nPages) * std::uint64_t(nPageSize);
+    ssize_t nList = ::listxattr(from.c_str(), nullptr, 0);
+    if (nList <= 0)
+        return;
+    std::string names(std::size_t(nList), '\0');
+    nList = ::listxattr(from.c_str(), names.data(), names.size());
+    if (nList <= 0)
+        return;
+    names.resize(std::size_t(nList));
+    std::string value;
+    for (std::size_t i = 0; i < names.size(); i += std::strlen(names.c_str() + i) + 1) {
+        const char* pszName = names.c_str() + i;
+        const ssize_t nValue = ::getxattr(from.c_str(), pszName, nullptr, 0);
+        if (nValue < 0)
+            continue;
+        value.resize(std::size_t(nValue));
+        const ssize_t nGot = ::getxattr(from.c_str(), pszName, value.data(), value.size());
+        if (nGot >= 0)
+            (void)::fsetxattr(to, pszName, value.data(), std::size_t(nGot), 0);
+    }
 }
 
 mode_t NewFileMode()
@@ -426,170 +256,20 @@ mode_t NewFileMode()
 
 } // namespace
 
-bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested)
+bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested, const LoadProgress& progress)
 {
-    m_fileFailure = SFileFailure();
-    const auto fail = [this](EFileFailure kind, int nErrno = 0) {
-        m_fileFailure.kind = kind;
-        m_fileFailure.nErrno = nErrno;
+    CTextFileLoader loader;
+    loader.onProgress = progress;
+    const bool bLoaded = loader.Load(path, nRequested);
+    m_fileFailure = loader.Failure();
+    if (loader.LineEnding() >= 0)
+        m_nLineEnding = loader.LineEnding();
+    if (!bLoaded)
         return false;
-    };
-    // The type is known before anything is opened: opening a FIFO waits for a writer, and
-    // a device such as /dev/zero never ends.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return fail(EFileFailure::System, errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(EFileFailure::NotRegular);
-    // Should the name have become a FIFO meanwhile, O_NONBLOCK keeps the open from waiting;
-    // the type is checked again on what was opened.
-    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return fail(EFileFailure::System, errno);
-    if (::fstat(file.Get(), &st) != 0)
-        return fail(EFileFailure::System, errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(EFileFailure::NotRegular);
-    if (std::uint64_t(st.st_size) >= PhysicalMemory())
-        return fail(EFileFailure::NoMemory);
-#if defined(POSIX_FADV_SEQUENTIAL)
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-
-    try {
-        // The whole file goes into one block; the lines then point into it and only a line
-        // that grows gets a block of its own. One spare byte lets the end show as a read of
-        // 0. Files of the system's own (/proc) may say 0 bytes and still have some.
-        std::size_t nCap = std::size_t(st.st_size) + 1;
-        if (nCap < 65536 && st.st_size == 0)
-            nCap = 65536;
-        // Room before the bytes lets them be decoded in place should they be GB18030; a
-        // file in UTF-8 never touches its pages. Without it (no memory to spare, a file
-        // that grew while read), the text is decoded into a block of its own. The room is
-        // whole huge pages, so that the bytes read start on one.
-        std::size_t nHead = CMappedMemory::RoundToHugePages(CGb18030Codec::InPlaceHead(nCap));
-        CMappedMemory bytes;
-        try {
-            bytes = CMappedMemory(nHead + nCap);
-        } catch (const std::bad_alloc&) {
-            nHead = 0;
-            bytes = CMappedMemory(nCap);
-        }
-        bytes.FillNow(nHead, nCap);
-        char* pRead = bytes.Data() + nHead;
-        // The lines are built aside, so that a load that fails leaves the text as it was.
-        // They are found, and the bytes checked as UTF-8, a piece at a time right after the
-        // piece is read, while it is still in the cache: one pass over the memory, not three.
-        CLineTable lines;
-        bool bTooLong = false;
-        const auto addLine = [&lines](const char* pText, std::ptrdiff_t n) {
-            if (n > INT_MAX)
-                return false;
-            SLineInfo line;
-            line.pText = const_cast<char*>(pText);
-            line.nChars = std::int32_t(n);
-            lines.Append(line);
-            return true;
-        };
-        int nMode = -1; // known once the block that decides it is in
-        std::optional<CLineSplitter> splitter;
-        const bool bCheckUtf8 = nRequested == ENC_DETECT || nRequested == ENC_UTF8 || nRequested == ENC_UTF8_BOM;
-        CUtf8Check utf8;
-        std::size_t nLen = 0;
-        for (;;) {
-            if (nLen == nCap) {
-                // The file grew while being read. The lines found so far point into the old
-                // block: they are found again in the new one.
-                CMappedMemory bigger(nCap * 2);
-                std::memcpy(bigger.Data(), pRead, nLen);
-                bytes = std::move(bigger);
-                pRead = bytes.Data();
-                nHead = 0;
-                nCap *= 2;
-                lines.Clear();
-                if (splitter)
-                    splitter.emplace(pRead, nMode);
-            }
-            const ssize_t r = ::read(file.Get(), pRead + nLen, std::min(nCap - nLen, kReadPiece));
-            if (r < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int nErrno = errno;
-                if (nLen > 0)
-                    m_nLineEnding = DetectLineEnding(pRead, nLen);
-                return fail(EFileFailure::System, nErrno);
-            }
-            if (r == 0)
-                break;
-            nLen += std::size_t(r);
-            if (!splitter && nLen >= kDetectBlock) {
-                nMode = DetectLineEnding(pRead, nLen);
-                splitter.emplace(pRead, nMode);
-            }
-            if (splitter && !bTooLong)
-                bTooLong = !splitter->Feed(pRead + nLen, addLine);
-            if (bCheckUtf8)
-                utf8.Feed(pRead, nLen);
-        }
-        file.Close();
-        if (!splitter) {
-            nMode = DetectLineEnding(pRead, nLen);
-            splitter.emplace(pRead, nMode);
-        }
-        m_nLineEnding = nMode;
-        // Empty lines too point into the block (there is always a byte past the text): the
-        // buffer tells loaded lines by their address.
-        bTooLong = bTooLong || !splitter->Finish(pRead + nLen, addLine);
-
-        // What the bytes are valid as decides the encoding, never a guess from a sample.
-        // CR and LF are the same bytes in every encoding here and never part of a longer
-        // sequence, so the converted text splits into the same lines as the file.
-        const bool bBom = nLen >= kUtf8Bom.size() && std::memcmp(pRead, kUtf8Bom.data(), kUtf8Bom.size()) == 0;
-        int nEncoding = nRequested;
-        if (bCheckUtf8)
-            nEncoding = utf8.Finish(pRead, nLen) ? (bBom ? ENC_UTF8_BOM : ENC_UTF8)
-                      : nEncoding == ENC_DETECT   ? ENC_GB18030
-                                                  : ENC_BYTES;
-        if (nEncoding == ENC_GB18030) {
-            lines.Clear();
-            CGb18030Codec codec;
-            const std::size_t nNeed = CGb18030Codec::InPlaceHead(nLen);
-            CMappedMemory decoded(nHead >= nNeed ? 0 : CGb18030Codec::DecodedCapacity(nLen));
-            char* const pOut = nHead >= nNeed ? pRead - nNeed : decoded.Data();
-            std::size_t nDecoded = 0;
-            // A failed decode leaves the bytes as they were read.
-            const char* pText = pRead;
-            if (codec.Decode(pRead, nLen, pOut, nDecoded)) {
-                if (decoded.Data())
-                    bytes = std::move(decoded);
-                else // the rest of the bytes decoded in place is dead
-                    bytes.ReleaseFrom(std::size_t(pOut - bytes.Data()) + nDecoded + 1);
-                pText = pOut;
-                nLen = nDecoded;
-            } else {
-                nEncoding = ENC_BYTES;
-            }
-            bTooLong = !CLineSplitter(pText, nMode).Finish(pText + nLen, addLine);
-        }
-        if (nEncoding == ENC_BYTES && nRequested != ENC_DETECT && nRequested != ENC_BYTES)
-            return fail(EFileFailure::NotInEncoding);
-        if (bTooLong)
-            return fail(EFileFailure::LineTooLong);
-        if (nEncoding == ENC_UTF8_BOM) {
-            // The mark is kept out of the text: no separator byte is part of it, so it lies
-            // in the first line.
-            SLineInfo& first = lines[0];
-            first.pText += kUtf8Bom.size();
-            first.nChars -= std::int32_t(kUtf8Bom.size());
-        }
-        DiscardAll();
-        m_lineTable.Swap(lines);
-        m_loaded = std::move(bytes);
-        m_nEncoding = nEncoding;
-    } catch (const std::bad_alloc&) {
-        return fail(EFileFailure::NoMemory);
-    }
-
+    DiscardAll();
+    m_lineTable.Swap(loader.Lines());
+    m_loaded = std::move(loader.Bytes());
+    m_nEncoding = loader.Encoding();
     m_bFileReadOnly = ::access(path.c_str(), W_OK) != 0;
     m_bChanged = false;
     ResetHistoryState();
@@ -619,10 +299,13 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
         owner.mode = NewFileMode();
     }
 
+    // A new file would be ours: a file of another user that we may write keeps its owner
+    // by being written in place (root can give a new file back to its owner).
+    const bool bOthers = bRegular && st.st_uid != ::geteuid() && ::geteuid() != 0 && ::access(target.c_str(), W_OK) == 0;
     bool bSaved;
-    if (bRegular && st.st_nlink > 1) {
+    if (bRegular && (st.st_nlink > 1 || bOthers)) {
         // A new file under the name would leave the other names with the old text.
-        bSaved = WriteInPlace(target, folder, true);
+        bSaved = WriteInPlace(target, folder, st.st_nlink > 1);
     } else {
         int nTempErrno = 0;
         bSaved = WriteAndReplace(target, folder, owner, nTempErrno);
@@ -641,6 +324,19 @@ bool CCrystalTextBuffer::SaveTextFile(const std::string& path)
     MarkModified(false);
     m_nSavedPos = m_nHistoryPos;
     return true;
+}
+
+bool CCrystalTextBuffer::SaveChangesOwner(const std::string& path, unsigned& nOwner)
+{
+    const std::string target = FollowLinks(path);
+    struct stat st {};
+    if (::geteuid() == 0 || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid())
+        return false;
+    nOwner = st.st_uid;
+    const auto nSlash = target.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? std::string(".") : target.substr(0, nSlash + 1);
+    // Written in place when we may write it; no save at all when the folder refuses a new file.
+    return ::access(target.c_str(), W_OK) != 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 bool CCrystalTextBuffer::FailWith(int nErrno)
@@ -787,6 +483,9 @@ bool CCrystalTextBuffer::WriteAndReplace(const std::string& target, const std::s
         (void)::fchown(file.Get(), uid_t(-1), owner.gid); // at least the group, where allowed
     if (::fchmod(file.Get(), owner.mode) != 0)
         return FailWith(errno);
+    // The access list is set after the mode, which it then agrees with.
+    if (owner.bKnown)
+        CopyExtendedAttributes(target, file.Get());
     // The new text must be on the disk before its name replaces the old one.
     if (!WriteText(file.Get()) || ::fsync(file.Get()) != 0)
         return FailWith(errno);
@@ -850,11 +549,13 @@ bool CCrystalTextBuffer::WriteInPlace(const std::string& target, const std::stri
         nDone += std::size_t(r);
     }
 
-    // A copy of the new text beside the file, on the disk before the file is touched: if the
-    // program dies while rewriting it, the text is still there. Without room for it, the
-    // rewrite goes on all the same.
+    // The whole new text is on the disk before the file is touched, so that a kill while
+    // rewriting it leaves a text to offer back: kept by the recorder (the journal, which the
+    // next start offers and which a complete save removes), else in a copy beside the file.
+    // Without room for either, the rewrite goes on all the same.
+    const bool bKept = m_pRecorder && m_pRecorder->KeepWholeText();
     std::string copyPath = folder + (folder.back() == '/' ? "" : "/") + "CREXXXXXX";
-    CFileDescriptor copy(bCopyBeside ? ::mkostemp(copyPath.data(), O_CLOEXEC) : -1);
+    CFileDescriptor copy(bCopyBeside && !bKept ? ::mkostemp(copyPath.data(), O_CLOEXEC) : -1);
     CTempFileGuard copyGuard(copy.Get() >= 0 ? copyPath : std::string());
     if (copy.Get() >= 0) {
         (void)::fchmod(copy.Get(), st.st_mode & 0666);

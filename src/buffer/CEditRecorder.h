@@ -20,4 +20,8 @@ public:
     virtual void LineReplaced(int nLine, std::string_view bytes) = 0;
     // The text is now to be saved in another encoding.
     virtual void EncodingChanged(int nEncoding) = 0;
+    // The buffer is about to overwrite its file's own bytes, which a kill part way would
+    // leave torn: the whole text is to be kept now where the next start finds and offers
+    // it. True once it is on the disk.
+    virtual bool KeepWholeText() { return false; }
 };

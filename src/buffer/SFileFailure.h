@@ -10,6 +10,7 @@ enum class EFileFailure {
     LineTooLong, // a line longer than a position can address
     NotInEncoding, // loading in a given encoding: the bytes are not valid in it
     Unencodable, // saving: a character the file's encoding cannot hold (at ptBad)
+    Cancelled,   // loading: the user cancelled it
 };
 
 struct SFileFailure {

@@ -3,6 +3,9 @@
 #include "res/AppCommandIds.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <pwd.h>
 
 namespace {
 
@@ -14,6 +17,7 @@ std::string DescribeFailure(const SFileFailure& failure)
     case EFileFailure::NoMemory: return "文件太大，内存装不下。";
     case EFileFailure::LineTooLong: return "文件中有一行太长（超过 2 GB），无法编辑。";
     case EFileFailure::NotInEncoding: return "文件中有该编码无效的字节。";
+    case EFileFailure::Cancelled: return "已取消打开。";
     default: break;
     }
     std::string reason = CDocument::DescribeFileError(failure.nErrno);
@@ -22,6 +26,17 @@ std::string DescribeFailure(const SFileFailure& failure)
                  CDocument::DescribeFileError(failure.nTempErrno) +
                  "），改为直接写入原文件，但也失败了：" + reason;
     return reason;
+}
+
+// The login name of user uid, or the number when there is none.
+std::string UserName(unsigned uid)
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd* pFound = nullptr;
+    if (::getpwuid_r(uid_t(uid), &pw, buf.data(), buf.size(), &pFound) == 0 && pFound && pFound->pw_name)
+        return pFound->pw_name;
+    return std::to_string(uid);
 }
 
 SLogFont DocumentFont()
@@ -80,6 +95,7 @@ void CBriskDoc::KeepJournal(CJournalFolder& folder)
 void CBriskDoc::InStepWithDisk(const std::string& path)
 {
     m_bDiskKnown = StatFile(path, m_disk);
+    m_bIgnoredKnown = false;
     m_bToldGone = false;
     if (m_pJournal)
         m_pJournal->Restart(path);
@@ -88,6 +104,7 @@ void CBriskDoc::InStepWithDisk(const std::string& path)
 void CBriskDoc::RememberDiskState()
 {
     m_bDiskKnown = !GetPathName().empty() && StatFile(GetPathName(), m_disk);
+    m_bIgnoredKnown = false;
 }
 
 CBriskDoc::EDiskState CBriskDoc::DiskState() const
@@ -117,13 +134,18 @@ bool CBriskDoc::AskAboutDiskChange()
         }
         return false;
     }
+    // The change the user chose to keep our text over is not asked about again; a save
+    // still asks before it overwrites it (m_disk stays what we last loaded or saved).
+    SFileIdentity now;
+    if (m_bIgnoredKnown && StatFile(path, now) && now.nSize == m_ignored.nSize && now.nMtimeNs == m_ignored.nMtimeNs)
+        return false;
     std::string question = "文件“" + name + "”已被其他程序修改。是否重新加载？";
     if (IsModified())
         question += "\n\n这里也有未保存的修改：选“是”载入磁盘上的版本并放弃这些修改，选“否”保留这里的文本。";
     if (MessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         // Ours stays, and differs from the file: ask no more about this change, but let a
         // close ask to save.
-        m_bDiskKnown = StatFile(path, m_disk);
+        m_bIgnoredKnown = StatFile(path, m_ignored);
         m_textBuffer.LoseSavedState();
         return false;
     }
@@ -157,11 +179,26 @@ bool CBriskDoc::OnOpenDocument(const std::string& path)
 {
     if (!CDocument::OnOpenDocument(path))
         return false;
-    if (m_textBuffer.LoadTextFile(path)) {
+    // A long load shows how far it has come and may be cancelled.
+    CProgressIndicator* progress = GetSite() ? GetSite()->Progress() : nullptr;
+    CCrystalTextBuffer::LoadProgress step;
+    if (progress) {
+        progress->BeginCancellable("正在打开“" + path.substr(path.rfind('/') + 1) + "”…");
+        step = [progress](std::uint64_t nDone, std::uint64_t nTotal) {
+            progress->Step(static_cast<long long>(nDone), static_cast<long long>(nTotal));
+            return !progress->Cancelled();
+        };
+    }
+    const bool bLoaded = m_textBuffer.LoadTextFile(path, ENC_DETECT, step);
+    if (progress)
+        progress->End();
+    if (bLoaded) {
         InStepWithDisk(path);
         return true;
     }
     const SFileFailure& failure = m_textBuffer.LastFileFailure();
+    if (failure.kind == EFileFailure::Cancelled)
+        return false; // the user knows
     if (failure.kind == EFileFailure::NotRegular)
         MessageBox("“" + path + "”不是普通文件，无法打开。", MB_OK | MB_ICONEXCLAMATION);
     else
@@ -176,6 +213,11 @@ bool CBriskDoc::OnSaveDocument(const std::string& path)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (path == GetPathName() && DiskState() == EDiskState::Changed &&
         MessageBox("文件“" + name + "”在磁盘上已被其他程序修改。\n仍要用这里的文本覆盖它吗？",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    unsigned nOwner = 0;
+    if (CCrystalTextBuffer::SaveChangesOwner(path, nOwner) &&
+        MessageBox("文件“" + name + "”属于用户“" + UserName(nOwner) + "”，你无权修改它。\n保存会用新文件替换它，文件的所有者将变为你。仍要保存吗？",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (m_textBuffer.SaveTextFile(path)) {

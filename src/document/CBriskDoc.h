@@ -64,5 +64,7 @@ private:
     std::unique_ptr<CDocumentJournal> m_pJournal;
     SFileIdentity m_disk;
     bool m_bDiskKnown = false;
+    SFileIdentity m_ignored; // the change on disk the user chose to keep our text over
+    bool m_bIgnoredKnown = false;
     bool m_bToldGone = false;
 };

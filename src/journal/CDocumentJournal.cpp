@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -224,22 +225,26 @@ std::string CDocumentJournal::SnapshotBytes(std::int64_t nNowSec) const
 
 bool CDocumentJournal::StartFile(std::int64_t nNowSec)
 {
-    std::string temp;
-    const int fd = m_folder.CreateTemp(temp);
+    // The journal has its name from the start: a kill after its first record leaves it where
+    // the next start looks, and one before leaves a file that start removes.
+    std::string path;
+    const int fd = m_folder.CreateJournal(path);
     if (fd < 0)
         return Fail();
     m_fd = fd;
-    m_file = temp;
+    m_file = path;
     m_nFileBytes = 0;
 
     std::string bytes;
     std::uint64_t nHash = 0;
+    m_bNamesBase = false;
     const bool bEmptyBase = m_basePath.empty();
     const bool bSmall = m_nBaseSize < m_nSnapshotBelow;
     if (!bEmptyBase && !bSmall && BaseStillOnDisk(nHash)) {
         // A big file: the journal names it and holds only the changes.
         bytes = HeaderBytes(true, nHash) + m_pending;
         AppendMark(bytes, nNowSec);
+        m_bNamesBase = true;
     } else if (bEmptyBase && m_pending.size() < m_nSnapshotBelow) {
         // A new text: its changes from nothing are all there is.
         bytes = HeaderBytes(false, 0) + m_pending;
@@ -248,24 +253,25 @@ bool CDocumentJournal::StartFile(std::int64_t nNowSec)
         // The text as it is now stands in for its base and every change so far.
         bytes = SnapshotBytes(nNowSec);
     }
-    // Until it is renamed, the journal is the temporary file: closing it removes that.
+    // A failed first write leaves nothing worth keeping: closing removes the file.
     if (!Append(bytes)) {
         CloseFile();
         return false;
     }
-    const std::string published = m_folder.NewJournalPath();
-    if (rename(temp.c_str(), published.c_str()) != 0) {
-        const int nErrno = errno;
-        CloseFile();
-        errno = nErrno;
-        return Fail();
-    }
-    m_file = published;
     return true;
 }
 
-bool CDocumentJournal::Compact(std::int64_t nNowSec)
+bool CDocumentJournal::WriteSnapshot(std::int64_t nNowSec)
 {
+    if (m_fd < 0) {
+        if (!StartFile(nNowSec))
+            return false;
+        m_pending.clear();
+        // A big text's first journal names its base instead of copying it: that one is
+        // replaced by a snapshot below.
+        if (!m_bNamesBase)
+            return true;
+    }
     std::string temp;
     const int fd = m_folder.CreateTemp(temp);
     if (fd < 0)
@@ -275,7 +281,7 @@ bool CDocumentJournal::Compact(std::int64_t nNowSec)
     m_fd = fd;
     m_nFileBytes = 0;
     if (!Append(SnapshotBytes(nNowSec)) || rename(temp.c_str(), m_file.c_str()) != 0) {
-        // The long journal still rebuilds the text: keep it.
+        // The old journal still rebuilds the text: keep it.
         unlink(temp.c_str());
         close(fd);
         m_fd = nOldFd;
@@ -283,7 +289,15 @@ bool CDocumentJournal::Compact(std::int64_t nNowSec)
         return false;
     }
     close(nOldFd);
+    m_pending.clear();
+    m_bNamesBase = false;
+    m_folder.SyncDir();
     return true;
+}
+
+bool CDocumentJournal::KeepWholeText()
+{
+    return WriteSnapshot(std::int64_t(std::time(nullptr)));
 }
 
 std::uint64_t CDocumentJournal::AppendMark(std::string& bytes, std::int64_t nNowSec) const
@@ -322,6 +336,6 @@ bool CDocumentJournal::Flush(std::int64_t nNowSec)
     }
     m_nLastError = 0;
     if (m_nFileBytes > 2 * nText + (std::uint64_t(1) << 20))
-        Compact(nNowSec);
+        WriteSnapshot(nNowSec);
     return true;
 }

@@ -53,11 +53,15 @@ public:
     void Deleted(CPoint ptStart, CPoint ptEnd) override;
     void LineReplaced(int nLine, std::string_view bytes) override;
     void EncodingChanged(int nEncoding) override;
+    // Before the file is rewritten in place: the whole text as a snapshot, on the disk.
+    bool KeepWholeText() override;
 
 private:
     void Queue(const journal::SRecord& record);
     bool StartFile(std::int64_t nNowSec);
-    bool Compact(std::int64_t nNowSec);
+    // Replaces the journal (or starts one) with the whole text as it is now, pending changes
+    // included; the old journal stays should that fail.
+    bool WriteSnapshot(std::int64_t nNowSec);
     // The magic and the header record.
     std::string HeaderBytes(bool bFileBase, std::uint64_t nHash) const;
     // A journal of the whole text as one snapshot record, with a header that needs no base.
@@ -81,6 +85,7 @@ private:
     std::string m_file;
     int m_fd = -1;
     std::uint64_t m_nFileBytes = 0;
+    bool m_bNamesBase = false; // the journal holds changes to a file, not the whole text
     int m_nLastError = 0;
     // The base: the file the text equals when the journal starts.
     std::string m_basePath;

@@ -17,6 +17,19 @@
 namespace {
 
 constexpr std::string_view kSuffix = ".tjnl";
+constexpr std::string_view kTempSuffix = ".new";
+
+// A replacement whose writer died before renaming it: the journal it was to replace still
+// holds the same text.
+void RemoveUnheld(const std::string& file)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        unlink(file.c_str());
+    close(fd);
+}
 
 bool MakeDirs(const std::string& dir)
 {
@@ -58,12 +71,46 @@ std::string CJournalFolder::NewJournalPath()
            std::to_string(++m_nCounter) + std::string(kSuffix);
 }
 
+int CJournalFolder::CreateJournal(std::string& path)
+{
+    if (!Ensure())
+        return -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = NewJournalPath();
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // A scan of another Tarn C may have taken the empty file for a dead one's between
+        // the open and the lock and removed it: then a new one.
+        struct stat st {};
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+        SyncDir();
+        return fd;
+    }
+    return -1;
+}
+
+void CJournalFolder::SyncDir() const
+{
+    const int fd = open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 int CJournalFolder::CreateTemp(std::string& tempPath)
 {
     if (!Ensure())
         return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = m_dir + "/." + std::to_string(getpid()) + "-" + std::to_string(++m_nCounter) + ".new";
+        tempPath = m_dir + "/." + std::to_string(getpid()) + "-" + std::to_string(++m_nCounter) + std::string(kTempSuffix);
         const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -84,6 +131,11 @@ std::vector<SOrphanJournal> CJournalFolder::ClaimOrphans()
         return found;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
+        if (name.size() > kTempSuffix.size() && name[0] == '.' &&
+            name.compare(name.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) == 0) {
+            RemoveUnheld(m_dir + "/" + name);
+            continue;
+        }
         if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
             continue;
         SOrphanJournal orphan;
@@ -99,8 +151,9 @@ std::vector<SOrphanJournal> CJournalFolder::ClaimOrphans()
         const CMappedJournal mapped(orphan.fd);
         std::size_t nGood = 0;
         const auto records = journal::ReadJournal(mapped.Bytes(), nGood);
-        if (records.empty() || records.front().type != journal::ERecord::Header) {
-            // Nothing to give back: a journal cut before its first record.
+        if (records.size() < 2 || records.front().type != journal::ERecord::Header) {
+            // Nothing to give back: a journal cut before its first record, or right after
+            // its header (a snapshot cut off would otherwise read as an empty text).
             unlink(orphan.file.c_str());
             close(orphan.fd);
             continue;

@@ -29,12 +29,19 @@ public:
     const std::string& Dir() const { return m_dir; }
     // Creates the folder (mode 0700) if needed; false, with errno's reason, if it cannot.
     bool Ensure();
-    // A new journal file, created empty and locked, under a name that a scan does not take
-    // until Publish renames it; fd -1 on failure.
+    // A new journal file, created empty and locked under the name it keeps, so that its
+    // first record is found by the next start as soon as it is written; fd -1 on failure.
+    int CreateJournal(std::string& path);
+    // A file to build a journal's replacement in, created empty and locked under a name
+    // that a scan never takes and removes once no one holds it; fd -1 on failure.
     int CreateTemp(std::string& tempPath);
     std::string NewJournalPath();
+    // Makes names created or renamed in the folder durable.
+    void SyncDir() const;
 
     // Every journal that no running Tarn C holds, oldest change first, each locked for us.
+    // What a killed run left unfinished is removed: replacements never renamed into place,
+    // and journals cut before anything they could rebuild.
     std::vector<SOrphanJournal> ClaimOrphans();
     static void Release(SOrphanJournal& orphan);
     static void Discard(SOrphanJournal& orphan);

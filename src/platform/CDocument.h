@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CProgressIndicator.h"
+
 #include "platform/CCmdTarget.h"
 #include "platform/CPromptService.h"
 
@@ -24,6 +26,8 @@ public:
     virtual void CloseDocument(CDocument& doc) = 0;
     // The title or the path changed: windows showing the document retitle themselves.
     virtual void DocumentTitleChanged(CDocument& doc) = 0;
+    // Where long loads show how far they have come; none by default.
+    virtual CProgressIndicator* Progress() { return nullptr; }
 };
 
 // A document: a file's contents behind one or more views, with its path, title and modified

@@ -1,6 +1,8 @@
 #include "BufferTestSupport.h"
 
 #include <sys/resource.h>
+#include <sys/xattr.h>
+#include <cstring>
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -525,6 +527,80 @@ TEST(BufferFile, SaveKeepsHardLinksOwnerAndGroup)
     EXPECT_EQ(after.st_gid, 4322u);
 }
 
+// A file replaced by a save keeps its extended attributes and its access list (the list in
+// the system's own form: one more user who may read).
+TEST(BufferFile, SaveKeepsAccessListsAndExtendedAttributes)
+{
+    CTempDir dir;
+    const std::string path = dir.Path("acl.c");
+    WriteBytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const std::uint32_t nVersion = 2;
+    std::string acl(reinterpret_cast<const char*>(&nVersion), 4);
+    acl += entry(0x01, 6, ~0u) + entry(0x02, 4, 4321) + entry(0x04, 4, ~0u) + entry(0x10, 4, ~0u) +
+           entry(0x20, 0, ~0u);
+    if (::setxattr(path.c_str(), "user.origin", "teacher", 7, 0) != 0 ||
+        ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes or access lists: " << std::strerror(errno);
+    const auto attribute = [&](const char* pszName) {
+        std::string value(256, '\0');
+        const ssize_t n = ::getxattr(path.c_str(), pszName, value.data(), value.size());
+        value.resize(n < 0 ? 0 : std::size_t(n));
+        return value;
+    };
+    const std::string aclBefore = attribute("system.posix_acl_access");
+    for (const bool bUnnamed : {true, false}) {
+        CTestBuffer buffer;
+        buffer.SetUnnamedTemp(bUnnamed);
+        const std::string text = EditedText(buffer, path);
+        ASSERT_TRUE(buffer.SaveTextFile(path));
+        EXPECT_EQ(ReadBytes(path), text);
+        EXPECT_EQ(attribute("user.origin"), "teacher");
+        EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+}
+
+// A file of another user: one we may write keeps its owner (it is written in place); one we
+// may not write is replaced by a file of ours, which the buffer says before the save.
+TEST(BufferFile, AFileOfAnotherUserKeepsItsOwnerOrSaysItWillChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make files of another owner";
+    CTempDir dir;
+    ::chmod(dir.Folder().c_str(), 0777);
+    const std::string writable = dir.Path("writable.c");
+    const std::string readOnly = dir.Path("read-only.c");
+    WriteBytes(writable, "old");
+    WriteBytes(readOnly, "old");
+    ::chmod(writable.c_str(), 0666);
+    ::chmod(readOnly.c_str(), 0644);
+    EXPECT_EQ(AsOrdinaryUser([&] {
+                  unsigned nOwner = 1;
+                  if (CCrystalTextBuffer::SaveChangesOwner(writable, nOwner) ||
+                      !CCrystalTextBuffer::SaveChangesOwner(readOnly, nOwner) || nOwner != 0)
+                      return 1;
+                  CCrystalTextBuffer buffer;
+                  const std::string text = EditedText(buffer, writable);
+                  return buffer.SaveTextFile(writable) && ReadBytes(writable) == text ? 0 : 2;
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::stat(writable.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    unsigned nOwner = 1;
+    EXPECT_FALSE(CCrystalTextBuffer::SaveChangesOwner(readOnly, nOwner)) << "root keeps every owner";
+}
+
 // A writable file in a folder the user may not write to is written in place. When even
 // that fails, the file keeps its old text and the failure says both reasons.
 TEST(BufferFile, AFolderThatCannotBeWrittenFallsBackToWritingInPlace)
@@ -535,6 +611,8 @@ TEST(BufferFile, AFolderThatCannotBeWrittenFallsBackToWritingInPlace)
     const std::string path = folder + "/x.c";
     WriteBytes(path, "old");
     ::chmod(path.c_str(), 0666);
+    if (::geteuid() == 0) // the file is the user's own: a file of another user is another case
+        (void)::chown(path.c_str(), 65534, 65534);
     ::chmod(dir.Folder().c_str(), 0755);
     ::chmod(folder.c_str(), 0555);
     EXPECT_EQ(AsOrdinaryUser([&] {

@@ -11,6 +11,8 @@
 
 #include <stdlib.h>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -236,6 +238,28 @@ TEST_F(DiskChangeTest, ADeletedFileMarksTheDocumentModifiedOnce)
     EXPECT_FALSE(m_doc.IsModified());
 }
 
+// Keeping our text over another program's change is not leave to overwrite it: the next
+// save asks, and the question about reloading is not asked again for that change.
+TEST_F(DiskChangeTest, KeepingOurTextStillAsksBeforeASaveOverwritesTheirs)
+{
+    Type("ours ");
+    Write("theirs\n");
+    m_site.prompts.Answer(IDNO);
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_EQ(m_site.prompts.boxes.size(), 1u);
+
+    m_site.prompts.Answer(IDNO);
+    EXPECT_FALSE(m_doc.DoFileSave());
+    EXPECT_EQ(Read(), "theirs\n");
+    EXPECT_NE(m_site.prompts.LastText().find("仍要用这里的文本覆盖它吗"), std::string::npos);
+    m_site.prompts.Answer(IDYES);
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_EQ(Read(), "ours one\ntwo\n");
+    EXPECT_FALSE(m_doc.AskAboutDiskChange());
+    EXPECT_EQ(m_site.prompts.boxes.size(), 3u);
+}
+
 TEST_F(DiskChangeTest, SavingOverAChangedFileAsksFirst)
 {
     Type("ours ");
@@ -251,4 +275,43 @@ TEST_F(DiskChangeTest, SavingOverAChangedFileAsksFirst)
     EXPECT_EQ(Read(), "ours one\ntwo\n");
     // Our own save is not a change by another program.
     EXPECT_FALSE(m_doc.AskAboutDiskChange());
+}
+
+// Saving over a file of another user that we may not write replaces it with a file of ours:
+// the question says that the owner will change, and 否 leaves the file as it was.
+TEST(BriskDoc, SavingOverAFileOfAnotherUserAsksAndSaysTheOwnerChanges)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make files of another owner";
+    char tmpl[] = "/tmp/tarn-owner-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    ::chmod(dir.c_str(), 0777);
+    const std::string path = dir + "/root.c";
+    WriteFile(path, "theirs\n");
+    ::chmod(path.c_str(), 0644);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        FakeSite site;
+        CBriskDoc doc;
+        doc.SetSite(&site);
+        int nEndLine = 0, nEndChar = 0;
+        if (!doc.OnNewDocument() || !doc.m_textBuffer.EditInsert(nullptr, 0, 0, "ours", nEndLine, nEndChar))
+            ::_exit(101);
+        site.prompts.Answer(IDNO);
+        if (doc.OnSaveDocument(path) || ReadFile(path) != "theirs\n" || site.prompts.boxes.size() != 1 ||
+            site.prompts.LastText().find("所有者将变为你") == std::string::npos ||
+            site.prompts.LastText().find("root") == std::string::npos)
+            ::_exit(102);
+        site.prompts.Answer(IDYES);
+        ::_exit(doc.OnSaveDocument(path) && ReadFile(path) == "ours" ? 0 : 103);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -459,4 +460,154 @@ TEST_F(JournalTest, TheEncodingToSaveInIsRestoredToo)
     close(fd);
     EXPECT_EQ(restored.Encoding(), ENC_GB18030);
     buffer.SetEditRecorder(nullptr);
+}
+
+namespace {
+
+// Passes every call on to the journal; once the journal has kept the whole text before an
+// in-place rewrite, lowers the file-size limit so that the rewrite is killed half way.
+class CKillAfterKeeping final : public CEditRecorder {
+public:
+    CKillAfterKeeping(CDocumentJournal& journal, rlim_t nLimit) : m_journal(journal), m_nLimit(nLimit) {}
+    void Inserted(const CCrystalTextBuffer& b, CPoint s, CPoint e) override { m_journal.Inserted(b, s, e); }
+    void Deleted(CPoint s, CPoint e) override { m_journal.Deleted(s, e); }
+    void LineReplaced(int n, std::string_view t) override { m_journal.LineReplaced(n, t); }
+    void EncodingChanged(int n) override { m_journal.EncodingChanged(n); }
+    bool KeepWholeText() override
+    {
+        const bool bKept = m_journal.KeepWholeText();
+        const rlimit lim{m_nLimit, m_nLimit};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        return bKept;
+    }
+
+private:
+    CDocumentJournal& m_journal;
+    rlim_t m_nLimit;
+};
+
+} // namespace
+
+// A file rewritten in place (it has a second name, or its folder cannot be written) and
+// killed half way is torn; the whole new text is then in a journal that the next start
+// offers, also for a text whose journal held only changes to the file, and nothing else is
+// left beside the file.
+TEST_F(JournalTest, AnInPlaceSaveKilledHalfWayLeavesTheNewTextToRestore)
+{
+    const struct {
+        const char* pszName;
+        bool bLockedFolder;
+    } cases[] = {{"hard link", false}, {"folder that cannot be written", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string folder = m_root + "/files-" + (c.bLockedFolder ? "locked" : "linked");
+        fs::create_directory(folder);
+        const std::string path = folder + "/big.c";
+        std::string old;
+        for (int i = 0; i < 4096; ++i)
+            old += std::string(1000, char('a' + i % 26)) + "\n";
+        std::ofstream(path, std::ios::binary) << old;
+        if (c.bLockedFolder) {
+            chmod(m_root.c_str(), 0777);
+            chmod(path.c_str(), 0666);
+            chmod(folder.c_str(), 0555);
+        } else {
+            fs::create_hard_link(path, folder + "/other-name.c");
+        }
+        // The new text is the old shifted by one byte: any tear shows.
+        const std::string expected = "n" + old.substr(0, old.size() - 1);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (c.bLockedFolder && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(100);
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            CJournalFolder journals((c.bLockedFolder ? m_root + "/user-journal" : m_folder->Dir()));
+            CCrystalTextBuffer buffer;
+            if (!buffer.LoadTextFile(path))
+                _exit(101);
+            auto* journal = new CDocumentJournal(journals, buffer, [&] { return CDocumentJournal::SIdentity{path, "big.c"}; });
+            journal->SetSnapshotBelow(1); // a big file: the journal holds only its changes
+            journal->Restart(path);
+            auto* killer = new CKillAfterKeeping(*journal, rlim_t(old.size() / 2));
+            buffer.SetEditRecorder(killer);
+            int nEndLine = 0, nEndChar = 0;
+            buffer.EditInsert(nullptr, 0, 0, "n", nEndLine, nEndChar);
+            const int nLast = buffer.LineCount() - 1;
+            buffer.EditDelete(nullptr, nLast - 1, buffer.LineLength(nLast - 1), nLast, 0);
+            if (!journal->Flush(1))
+                _exit(102);
+            buffer.SaveTextFile(path);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        chmod(folder.c_str(), 0755);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_NE(ReadBytes(path), expected);
+
+        CJournalFolder next((c.bLockedFolder ? m_root + "/user-journal" : m_folder->Dir()));
+        auto orphans = next.ClaimOrphans();
+        ASSERT_EQ(orphans.size(), 1u);
+        EXPECT_EQ(orphans[0].path, path);
+        const auto [report, text] = Rebuild(orphans[0].file);
+        EXPECT_EQ(report.result, ERestoreResult::Restored);
+        EXPECT_TRUE(text == expected);
+        for (auto& orphan : orphans)
+            CJournalFolder::Discard(orphan);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> names = c.bLockedFolder ? std::vector<std::string>{"big.c"}
+                                                               : std::vector<std::string>{"big.c", "other-name.c"};
+        EXPECT_EQ(left, names);
+    }
+}
+
+// A session's first journal has its name from its first write: a kill while that write is
+// under way leaves the records before the cut for the next start. Replacements a killed run
+// never renamed into place are removed.
+TEST_F(JournalTest, AFirstJournalKilledWhileWrittenIsOfferedAndLeftoversGo)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        CJournalFolder journals(m_folder->Dir());
+        CCrystalTextBuffer buffer;
+        buffer.StartEmpty();
+        auto* journal = new CDocumentJournal(journals, buffer, [] { return CDocumentJournal::SIdentity{"", "Brisk1"}; });
+        buffer.SetEditRecorder(journal);
+        int nEndLine = 0, nEndChar = 0;
+        buffer.EditInsert(nullptr, 0, 0, "typed first\n", nEndLine, nEndChar);
+        buffer.EditInsert(nullptr, 1, 0, std::string(1 << 20, 'x'), nEndLine, nEndChar);
+        const rlimit lim{512 << 10, 512 << 10};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        journal->Flush(1); // the second record passes the limit
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    // What an earlier run's replacement left, and what one of ours still holds.
+    const std::string leftover = m_folder->Dir() + "/.99999-1.new";
+    std::ofstream(leftover) << "TARNJNL1 cut";
+    CJournalFolder mine(m_folder->Dir());
+    std::string held;
+    const int fdHeld = mine.CreateTemp(held);
+    ASSERT_GE(fdHeld, 0);
+
+    CJournalFolder next(m_folder->Dir());
+    auto orphans = next.ClaimOrphans();
+    ASSERT_EQ(orphans.size(), 1u);
+    EXPECT_EQ(orphans[0].title, "Brisk1");
+    const auto [report, text] = Rebuild(orphans[0].file);
+    EXPECT_EQ(text, "typed first\n");
+    EXPECT_TRUE(report.bDamagedTail);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(held));
+    close(fdHeld);
+    for (auto& orphan : orphans)
+        CJournalFolder::Discard(orphan);
 }

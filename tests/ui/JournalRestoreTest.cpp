@@ -3,6 +3,7 @@
 #include "frame/CChildFrame.h"
 #include "host/CTextViewWidget.h"
 #include "journal/CJournalFolder.h"
+#include "journal/JournalRecords.h"
 #include "res/ResourceIds.h"
 #include "support/BufferText.h"
 
@@ -137,4 +138,40 @@ TEST_F(JournalRestoreTest, CleanEndsLeaveNoJournal)
     EXPECT_EQ(JournalCount(), 1);
     Stop(); // the program ends, the change given up
     EXPECT_EQ(JournalCount(), 0);
+}
+
+// Started again with the file on its command line, as before the crash, the restore puts
+// the restored text into that one document instead of opening the file a second time.
+TEST_F(JournalRestoreTest, ARestoreOfAFileAlreadyOpenUsesItsOneDocument)
+{
+    const std::string path = WriteFile(QStringLiteral("open.c"), "int a;\n");
+    journal::SRecord header;
+    header.type = journal::ERecord::Header;
+    header.header.path = path;
+    header.header.title = "open.c";
+    journal::SRecord snapshot;
+    snapshot.type = journal::ERecord::Snapshot;
+    snapshot.nLineEnding = EOL_MAC;
+    snapshot.text = "int a;\nint restored;\n";
+    journal::SRecord mark;
+    mark.nTextBytes = 19;
+    std::string bytes(journal::kMagic);
+    for (const journal::SRecord* r : {&header, &snapshot, &mark})
+        journal::AppendRecord(bytes, *r);
+    CJournalFolder folder(CJournalFolder::DefaultDir());
+    ASSERT_TRUE(folder.Ensure());
+    std::ofstream(folder.NewJournalPath(), std::ios::binary) << bytes;
+
+    m_onAppCreated = [&](CBriskApp& app) {
+        app.SetJournalChooser([&](const std::vector<SOrphanJournal>&) { return SJournalChoice{SJournalChoice::RestoreAll, {}}; });
+    };
+    ASSERT_TRUE(Start({path}));
+    std::vector<CBriskDoc*> docs;
+    for (CBriskDoc* doc : m_app->Documents())
+        if (doc->GetPathName() == path)
+            docs.push_back(doc);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(BufferText(docs[0]->m_textBuffer), "int a;\nint restored;\n");
+    EXPECT_TRUE(docs[0]->IsModified());
 }

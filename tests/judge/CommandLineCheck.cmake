@@ -1,0 +1,20 @@
+# `tarnc --test` as a script runs it: no display, a copy of a sample program with its cases,
+# one run where every case passes (status 0) and one where the last does not (status 1).
+#   cmake -DTARNC=... -DDATA=... -DWORK=... -P CommandLineCheck.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${DATA}/sum.c" "${DATA}/sum.tests" DESTINATION "${WORK}")
+set(ENV{DISPLAY} "")
+set(ENV{WAYLAND_DISPLAY} "")
+set(ENV{QT_QPA_PLATFORM} "")
+execute_process(COMMAND "${TARNC}" --test "${WORK}/sum.c" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "测试 1：通过.*测试 2：通过.*通过 2 个，共 2 个。")
+  message(FATAL_ERROR "all pass: status ${status}\n${out}\n${err}")
+endif()
+file(WRITE "${WORK}/sum.tests/3.in" "5 5\n")
+file(WRITE "${WORK}/sum.tests/3.out" "11\n")
+execute_process(COMMAND "${TARNC}" --test "${WORK}/sum.c" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT out MATCHES "测试 3：答案错误[^\n]*第 1 行不同：期望 “11”，实际 “10”")
+  message(FATAL_ERROR "one fails: status ${status}\n${out}\n${err}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
