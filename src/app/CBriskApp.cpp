@@ -185,10 +185,11 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     for (const std::string& arg : arguments)
         if (!arg.empty() && arg[0] != '-' && file.empty())
             file = arg;
+    CBriskDoc* pNamed = nullptr;
     if (file.empty()) {
         if (!OnFileNew())
             return false;
-    } else if (!OpenDocument(file)) {
+    } else if (!(pNamed = OpenDocument(file))) {
         return false;
     }
 
@@ -196,6 +197,10 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_startupMs = clock.elapsed();
     frametiming::Note("shown");
     RestoreJournals();
+    // Restored work opens beside the file the user asked for, which stays the one in front.
+    if (pNamed)
+        if (const auto frames = FramesOf(*pNamed); !frames.empty())
+            m_pMainWnd->ActivateChild(frames.front());
     return true;
 }
 
@@ -275,8 +280,9 @@ void CBriskApp::OnFileOpen()
             if (CDocument* doc = child->GetActiveDocument(); doc && !doc->GetPathName().empty())
                 folder = doc->GetPathName().substr(0, doc->GetPathName().rfind('/'));
     const std::string filter = m_filterName + ";;所有文件 (*)";
-    if (auto path = GetPrompts().ChooseOpenFile("打开", filter, folder); path && !path->empty())
-        OpenDocument(*path);
+    // Each chosen file opens; the last one is left active.
+    for (const std::string& path : GetPrompts().ChooseOpenFiles("打开", filter, folder))
+        OpenDocument(path);
 }
 
 CBriskDoc* CBriskApp::OpenDocument(const std::string& path)

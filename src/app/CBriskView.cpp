@@ -17,6 +17,8 @@ CBriskView::CBriskView(CBriskDoc& doc, CContextMenuManager& menus) : m_pDocument
 
 CBriskView::~CBriskView() = default;
 
+std::string CBriskView::PrintJobName() const { return m_pDocument->GetTitle(); }
+
 void CBriskView::OnInitialUpdate()
 {
     CCrystalEditView::OnInitialUpdate();

@@ -17,6 +17,7 @@ public:
     CBriskDoc* GetDocument() const { return m_pDocument; }
 
     void OnInitialUpdate() override;
+    std::string PrintJobName() const override;
     CCrystalTextBuffer* FindTextBuffer() override;
     std::uint32_t ColorizeLine(std::uint32_t dwState, int nLine, SColorRun* pRuns,
                                int& nRunCount) override;

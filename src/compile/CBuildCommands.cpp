@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -141,6 +142,14 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     }
 }
 
+void CBuildCommands::OnCompileAndRun(std::string_view documentPath, std::string_view encoding)
+{
+    if (m_bCompiling)
+        return;
+    OnCompile(documentPath, false, encoding);
+    m_bRunAfterCompile = m_bCompiling;
+}
+
 void CBuildCommands::SetCompiling(bool bCompiling)
 {
     m_bCompiling = bCompiling;
@@ -151,10 +160,14 @@ void CBuildCommands::SetCompiling(bool bCompiling)
 void CBuildCommands::OnCompilerDone(const SProcessResult& result)
 {
     SetCompiling(false);
+    const bool bRun = std::exchange(m_bRunAfterCompile, false);
     switch (result.start) {
     case EProcessStart::Started:
         if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
             Report(result.output, OwnWarningsFor(m_compiledSource));
+            // The same verdict as the report's: silence from a compiler that ended well.
+            if (bRun && result.output.empty())
+                OnRun();
         } else if (result.crashed) {
             // Silent, yet no executable can be trusted: never call this a success.
             Report("编译器 " + m_compilerPath + " 异常终止，没有输出任何信息。");
@@ -210,6 +223,7 @@ void CBuildCommands::Cancel()
     if (!m_bCompiling)
         return;
     m_runner.Cancel();
+    m_bRunAfterCompile = false;
     SetCompiling(false);
 }
 

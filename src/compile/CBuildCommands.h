@@ -50,6 +50,9 @@ public:
     // setting names, else in a console of ours. Does nothing while a compile is running: that
     // compile is about to replace the executable.
     void OnRun();
+    // Compile, then Run when the compile succeeded (the Compile list says 成功), on the file
+    // as saved: the caller saves first.
+    void OnCompileAndRun(std::string_view documentPath, std::string_view encoding = "UTF-8");
     // Where Run opens its consoles (none: the program is started by itself).
     void SetConsole(CProgramConsole* console) { m_pConsole = console; }
 
@@ -97,6 +100,7 @@ private:
     SBuildEnvironment m_env;
     CProgramConsole* m_pConsole = nullptr;
     bool m_bCompiling = false;
+    bool m_bRunAfterCompile = false;
     std::string m_compilerPath;
     std::string m_compiledSource;
     int m_compileCount = 0;

@@ -32,6 +32,9 @@ public:
     // An input-method commit is a word: it starts an undo group of its own, as a typed
     // space does, so that one Undo takes back one word of a sentence without spaces.
     void OnCompositionCommit(std::string_view text) override;
+    // A composition over a selection removes the selection first, so that the pre-edit shows
+    // where its text will land; the commit joins that removal's undo group.
+    void OnCompositionStateChange(bool bComposing) override;
 
     // ---- Overrides of the text view -----------------------------------------------------
     // The view registers its drop target with the window here, and revokes it on destroy.
@@ -50,6 +53,7 @@ public:
     void OnEditTab();
     void OnEditUntab();
     void OnEditSwitchOverwrite();
+    bool UsesBlockCaret() const override { return m_bOverwrite; }
     void OnEditCut();
     void OnEditPaste();
     void OnEditUndo();
@@ -88,6 +92,7 @@ public:
     // ---- Fields -----------------------------------------------------------------------
     bool m_bOverwrite = false;
     bool m_bCommitStartsGroup = false;
+    bool m_bCompositionErased = false; // the running composition removed a selection
     bool m_bDropCaretShown = false;
     CPoint m_ptCaretBeforeDrop;
     CPoint m_ptDropPoint;

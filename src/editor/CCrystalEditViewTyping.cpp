@@ -52,10 +52,23 @@ void CCrystalEditView::OnCharText(std::string_view text)
     }
 }
 
+void CCrystalEditView::OnCompositionStateChange(bool bComposing)
+{
+    m_bCompositionErased = false;
+    CPoint ptFirst, ptLast;
+    GetOrderedSelection(ptFirst, ptLast);
+    if (!bComposing || ptFirst == ptLast || !CanEditText())
+        return;
+    m_pBuffer->OpenGroup(false);
+    m_bCompositionErased = EraseSelection();
+    m_pBuffer->CloseGroup(this);
+}
+
 void CCrystalEditView::OnCompositionCommit(std::string_view text)
 {
+    const bool bJoinsErase = m_bCompositionErased;
     SetComposition({}, 0);
-    m_bCommitStartsGroup = true;
+    m_bCommitStartsGroup = !bJoinsErase;
     OnCharText(text);
     m_bCommitStartsGroup = false;
 }
@@ -187,4 +200,5 @@ void CCrystalEditView::OnEditDeleteBack()
 void CCrystalEditView::OnEditSwitchOverwrite()
 {
     m_bOverwrite = !m_bOverwrite;
+    RefreshCaret();
 }

@@ -439,7 +439,16 @@ void CCrystalTextView::RefreshCaret()
         return;
     if (m_bHasFocus && !m_bCaretSuppressed &&
         ColumnOfChar(m_ptCaret.y, m_ptCaret.x) >= m_nFirstColumn) {
-        m_pWnd->CreateSolidCaret(2, LineHeight());
+        // A block over the character the next key replaces, as editors show overwriting.
+        int nCaretWidth = 2;
+        if (UsesBlockCaret() && m_strComposition.empty()) {
+            const std::string_view line = LineView(m_ptCaret.y);
+            int nCells = 1;
+            if (std::size_t(m_ptCaret.x) < line.size() && line[std::size_t(m_ptCaret.x)] != '\t')
+                nCells = utf8cells::DecodeAt(line, std::size_t(m_ptCaret.x)).nCells;
+            nCaretWidth = nCells * CharWidth();
+        }
+        m_pWnd->CreateSolidCaret(nCaretWidth, LineHeight());
         CPoint pt = ClientPointOfChar(m_ptCaret);
         // While composing, the caret sits inside the composed text.
         if (!m_strComposition.empty())
@@ -455,6 +464,8 @@ void CCrystalTextView::SetComposition(std::string_view text, int nCursorBytes)
 {
     if (text == m_strComposition && nCursorBytes == m_nCompositionCursor)
         return;
+    if (m_strComposition.empty() != text.empty())
+        OnCompositionStateChange(!text.empty());
     m_strComposition.assign(text);
     m_nCompositionCursor = std::clamp(nCursorBytes, 0, int(text.size()));
     RepaintLines(m_ptCaret.y, m_ptCaret.y);

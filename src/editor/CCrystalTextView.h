@@ -97,6 +97,8 @@ public:
     const std::string& Composition() const { return m_strComposition; }
     // The input method's final text: typed as one word (the edit view inserts it).
     virtual void OnCompositionCommit(std::string_view text) { SetComposition({}, 0); }
+    // A composition starts (true), or ends, committed or not (false).
+    virtual void OnCompositionStateChange(bool bComposing) {}
     // Where commands of translated keys go: by default this view's own handlers. The host
     // sets its router here so that commands the view does not handle reach the document,
     // frame and application.
@@ -211,6 +213,8 @@ public:
 
     // ---- Caret and selection --------------------------------------------------------
     void RefreshCaret();
+    // A caret as wide as the character under it rather than a bar.
+    virtual bool UsesBlockCaret() const { return false; }
     void PlaceCaret(CPoint pos);
     void OrderSelection();
     void GetOrderedSelection(CPoint& ptFirst, CPoint& ptLast);

@@ -19,6 +19,8 @@ CChildFrame::CChildFrame(CDocument& doc, std::unique_ptr<CCrystalTextView> view,
     OnCommandId(ID_COMPILE, [this] { OnCompile(); });
     OnCommandId(ID_RUN, [this] { OnRun(); });
     OnUpdateId(ID_RUN, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || m_pBuild->CanRun()); });
+    OnCommandId(ID_COMPILE_RUN, [this] { OnCompileAndRun(); });
+    OnUpdateId(ID_COMPILE_RUN, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || !m_pBuild->IsCompiling()); });
 }
 
 CChildFrame::~CChildFrame()
@@ -31,7 +33,18 @@ CCmdTarget* CChildFrame::GetActiveView() const { return m_view.get(); }
 
 QWidget* CChildFrame::ViewWidget() const { return m_host; }
 
-void CChildFrame::OnCompile()
+void CChildFrame::OnCompile() { StartCompile(false); }
+
+void CChildFrame::OnCompileAndRun()
+{
+    // Saved first (Save As for a document never saved), so that what runs is what is shown;
+    // a cancelled save compiles nothing.
+    if (!m_pBuild || m_pBuild->IsCompiling() || !m_pDocument->DoFileSave())
+        return;
+    StartCompile(true);
+}
+
+void CChildFrame::StartCompile(bool bThenRun)
 {
     if (!m_pBuild)
         return;
@@ -44,8 +57,11 @@ void CChildFrame::OnCompile()
         if (marked >= 0)
             buffer->ChangeLineFlag(marked, LINE_COMPILE_MESSAGE, false, false);
     }
-    m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified(),
-                        sourceEncoding ? sourceEncoding() : std::string("UTF-8"));
+    const std::string encoding = sourceEncoding ? sourceEncoding() : std::string("UTF-8");
+    if (bThenRun)
+        m_pBuild->OnCompileAndRun(m_pDocument->GetPathName(), encoding);
+    else
+        m_pBuild->OnCompile(m_pDocument->GetPathName(), m_pDocument->IsModified(), encoding);
 }
 
 void CChildFrame::OnRun()

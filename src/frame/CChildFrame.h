@@ -13,7 +13,7 @@ class CTextViewWidget;
 
 // The window of one view on a document, inside the main frame's tabbed area. It owns the
 // view and its Qt window, and carries the "生成(&B)" commands: Compile (32773) and Run
-// (32772), which exist only while a document window is open.
+// (32772) and Compile and Run (33000), which exist only while a document window is open.
 class CChildFrame : public CMDIChildWndEx {
     Q_OBJECT
 public:
@@ -36,8 +36,12 @@ public:
 
     void OnCompile();
     void OnRun();
+    // 编译并运行: saves, compiles, and runs only when the compile succeeded.
+    void OnCompileAndRun();
 
 private:
+    void StartCompile(bool bThenRun);
+
     CDocument* m_pDocument;
     std::unique_ptr<CCrystalTextView> m_view;
     CTextViewWidget* m_host;

@@ -201,6 +201,7 @@ void CMainFrame::IdleUpdate()
     }
     for (int i = 0; i < 3; ++i)
         m_indicators[i]->setText(IndicatorText(i));
+    UpdateViewIndicators();
     CCmdUI encoding(ID_INDICATOR_ENCODING);
     UpdateCmdUI(encoding);
     m_encodingPane->setText(CMenuBuilder::ToQString(encoding.m_text.value_or("")));

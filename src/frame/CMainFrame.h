@@ -67,6 +67,8 @@ public:
     // Shows text in the message pane; an empty text brings back the idle message.
     void SetMessageText(const QString& text);
     QLabel* IndicatorPane(int index) const { return m_indicators[index]; }
+    // The active view's indicators: 0 caret position, 1 line endings, 2 overwrite.
+    QLabel* ViewIndicatorPane(int index) const { return m_viewIndicators[index]; }
     // The active document's encoding; a click offers its menu (IDR_POPUP_ENCODING).
     QToolButton* EncodingPane() const { return m_encodingPane; }
     COutputWnd& OutputPane() const;
@@ -123,6 +125,7 @@ private:
         QDockWidget* CMainFrame::*dock;
     };
     static std::span<const SPane> Panes();
+    static constexpr int kOutputPaneRows = 8;
 
     void BuildMenus();
     void BuildStatusBar();
@@ -135,6 +138,8 @@ private:
     bool OnMenuTitleClick(QMenu& menu, const QMouseEvent& event);
     // Gives the keys back from the menu bar to the window they came from.
     void LeaveMenuBar();
+    // Opens the menu bar's first menu, as F10 does.
+    void ActivateMenuBar();
     void FillRecentFiles(QMenu& menu, QAction& placeholder);
     void FillBarsMenu(QMenu& menu);
     void FillWindowList(QMenu& menu);
@@ -145,11 +150,13 @@ private:
     QDockWidget* PaneById(UINT id) const;
     void ShowMenus(const std::vector<QMenu*>& menus);
     QString IndicatorText(int index) const;
+    void UpdateViewIndicators();
 
     CWinAppEx& m_app;
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
+    QLabel* m_viewIndicators[3] = {};
     QToolButton* m_encodingPane = nullptr;
     QDockWidget* m_fileView = nullptr;       // a CFileView
     QDockWidget* m_classView = nullptr;      // a CClassView

@@ -7,7 +7,9 @@
 #include "res/ResAccelerators.h"
 #include "res/ResourceIds.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTabBar>
@@ -46,8 +48,27 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+void CMainFrame::ActivateMenuBar()
+{
+    // As on the Linux desktops: the first menu opens, its items wait for the arrows, and
+    // the arrows move on to the other menus; Esc gives the keys back.
+    if (!menuBar()->actions().isEmpty())
+        menuBar()->setActiveAction(menuBar()->actions().front());
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // F10 activates the menu bar from anywhere in the window, as on the desktops our users
+    // know.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget &&
+            widget->window() == this && !QApplication::activePopupWidget() && menuBar()->isVisible()) {
+            ActivateMenuBar();
+            return true;
+        }
+    }
     if (m_quickCustomize->HandleEvent(watched, event))
         return true;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)

@@ -51,7 +51,8 @@ void CMainFrame::CreateDockingPanes()
     addDockWidget(Qt::BottomDockWidgetArea, m_outputPane);
     addDockWidget(Qt::RightDockWidgetArea, m_propertiesPane);
     resizeDocks({m_fileView, m_propertiesPane}, {200, 200}, Qt::Horizontal);
-    resizeDocks({m_outputPane}, {100}, Qt::Vertical);
+    // Room for eight rows of compiler messages and their explanations.
+    resizeDocks({m_outputPane}, {OutputPane().HeightForRows(kOutputPaneRows)}, Qt::Vertical);
 }
 
 QDockWidget* CMainFrame::PaneById(UINT id) const

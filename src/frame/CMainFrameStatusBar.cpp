@@ -2,6 +2,7 @@
 
 #include "frame/CMainFrameText.h"
 #include "frame/CMenuBuilder.h"
+#include "frame/CStatusMenuButton.h"
 #include "frame/LockKeys.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
@@ -13,7 +14,14 @@
 using mainframe::Res;
 using mainframe::MenuSafe;
 
-// The status bar: the message pane, the encoding pane and the lock-key indicators.
+// The status bar: the message pane, the active view's indicators (caret position, line
+// endings, overwrite), the encoding pane and the lock-key indicators.
+
+namespace {
+constexpr UINT kViewIndicators[] = {ID_EDIT_INDICATOR_READ, ID_EDIT_INDICATOR_POSITION, ID_INDICATOR_OVR};
+// The widest text each pane shows, so that the bar does not shift as the caret moves.
+const char* const kViewIndicatorWidths[] = {"Ln 99999, Col 9999", "UNIX", "OVR"};
+} // namespace
 
 void CMainFrame::BuildStatusBar()
 {
@@ -22,7 +30,17 @@ void CMainFrame::BuildStatusBar()
     m_messagePane = new QLabel(Res(AFX_IDS_IDLEMESSAGE), bar);
     m_messagePane->setObjectName(QStringLiteral("MessagePane"));
     bar->addWidget(m_messagePane, 1);
-    m_encodingPane = new QToolButton(bar);
+    for (int i = 0; i < 3; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("Indicator%1").arg(kViewIndicators[i]));
+        pane->setProperty("indicatorId", kViewIndicators[i]);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QLatin1String(kViewIndicatorWidths[i])) + 12);
+        pane->hide();
+        bar->addPermanentWidget(pane);
+        m_viewIndicators[i] = pane;
+    }
+    m_encodingPane = new CStatusMenuButton(bar);
     m_encodingPane->setObjectName(QStringLiteral("EncodingPane"));
     m_encodingPane->setAutoRaise(true);
     m_encodingPane->setFocusPolicy(Qt::NoFocus); // a click must leave the keys with the editor
@@ -57,4 +75,21 @@ QString CMainFrame::IndicatorText(int index) const
     static const unsigned keys[] = {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
     // Unknown shows as nothing, as off does: never a state that may be wrong.
     return LockKeys::State(keys[index]).value_or(false) ? Res(ids[index]) : QString();
+}
+
+void CMainFrame::UpdateViewIndicators()
+{
+    // Shown while a document is active; its view's handlers fill them.
+    const bool bView = ActiveChild() != nullptr;
+    for (int i = 0; i < 3; ++i) {
+        CCmdUI ui(kViewIndicators[i]);
+        UpdateCmdUI(ui);
+        QString text;
+        if (kViewIndicators[i] == ID_INDICATOR_OVR)
+            text = ui.m_enabled.value_or(false) ? Res(ID_INDICATOR_OVR) : QString();
+        else
+            text = CMenuBuilder::ToQString(ui.m_text.value_or(""));
+        m_viewIndicators[i]->setText(text);
+        m_viewIndicators[i]->setVisible(bView);
+    }
 }

@@ -4,7 +4,10 @@
 #include "frame/CWinAppEx.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,6 +19,44 @@ const char* const kKeep = "tarnAlwaysShown";
 const char* const kExpandItem = "tarnExpandItem";
 const char* const kExpanded = "tarnExpanded";
 const char* const kExpandTimer = "tarnExpandTimer";
+
+// The menu grew under a pointer that rested on its expand item, so what lies under the
+// pointer now is an item the user never aimed at: clicks there are swallowed until the
+// pointer moves away or the menu closes.
+class CExpandClickGuard : public QObject {
+public:
+    CExpandClickGuard(QMenu& menu, QPoint at) : QObject(&menu), m_at(at) { menu.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            if (!Near(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+                Done(watched);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (Near(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+                return true;
+            Done(watched);
+            break;
+        case QEvent::Hide: Done(watched); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool Near(QPoint pt) const { return (pt - m_at).manhattanLength() <= QApplication::startDragDistance(); }
+    void Done(QObject* menu)
+    {
+        menu->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPoint m_at;
+};
 
 } // namespace
 
@@ -174,6 +215,9 @@ void CMenuPersonalizer::Apply(QMenu& menu, bool bExpanded)
 
 void CMenuPersonalizer::Expand(QMenu& menu)
 {
+    const bool bWasShort = ExpandItem(menu) && ExpandItem(menu)->isVisible();
     menu.setProperty(kExpanded, true);
     Apply(menu, true);
+    if (bWasShort && menu.isVisible() && menu.geometry().contains(QCursor::pos()))
+        new CExpandClickGuard(menu, QCursor::pos());
 }

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -70,6 +72,7 @@ COutputList::COutputList(QWidget* parent, CClipboard* clipboard)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    m_model->SetExplanationWrap([this](const QString& text) { return WrapExplanation(text); });
     UpdateRowSize();
 
     OnCommandId(ID_EDIT_COPY, [this] { CopySelection(); });
@@ -254,6 +257,45 @@ void COutputList::RemeasureAll()
         if (m_model->IsExplanationRow(row))
             m_widestLine = std::max(m_widestLine, MeasureLines(m_model->data(m_model->index(row), Qt::DisplayRole).toString()));
     UpdateRowSize();
+}
+
+int COutputList::ExplanationWidth() const
+{
+    const QFontMetrics metrics(font());
+    const int indent = 8 + metrics.averageCharWidth() + kOutputToneIconSize + 6 +
+                       metrics.horizontalAdvance(QStringLiteral("    "));
+    return std::max(viewport()->width() - indent, 10 * metrics.averageCharWidth());
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> COutputList::WrapExplanation(const QString& text) const
+{
+    std::vector<std::pair<qsizetype, qsizetype>> parts;
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(m_wrapWidth > 0 ? m_wrapWidth : ExplanationWidth());
+        qsizetype begin = line.textStart(), length = line.textLength();
+        // The spaces a row breaks after are not shown at its end nor at the next one's start.
+        while (length > 0 && text[begin + length - 1].isSpace())
+            --length;
+        if (length > 0)
+            parts.emplace_back(begin, length);
+    }
+    layout.endLayout();
+    return parts;
+}
+
+void COutputList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    if (!m_bAnnotated || !m_model->HasExplanations() || ExplanationWidth() == m_wrapWidth)
+        return;
+    m_wrapWidth = ExplanationWidth();
+    m_model->Rewrap();
+    RemeasureAll();
 }
 
 void COutputList::UpdateRowSize()

@@ -69,6 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void HidePane();
@@ -76,6 +77,9 @@ private:
     void RemeasureAll();
     void UpdateRowSize();
     void UpdateToneColours();
+    // Explanation rows break to the width of the list, so that they read without scrolling.
+    std::vector<std::pair<qsizetype, qsizetype>> WrapExplanation(const QString& text) const;
+    int ExplanationWidth() const;
 
     COutputListModel* m_model;
     CClipboard* m_clipboard;
@@ -85,4 +89,5 @@ private:
     std::vector<int> m_charWidth;
     int m_widestLine = 0;
     bool m_bAnnotated = false;
+    int m_wrapWidth = 0; // the explanation width the rows were broken for
 };

@@ -20,9 +20,9 @@ void COutputListModel::AddItem(QString text)
                 const int index = int(m_notes.size());
                 rows.back().tone = note.tone;
                 rows.back().note = index;
-                if (!note.explanation.isEmpty())
-                    rows.push_back({item, begin, length, note.tone, true, index});
                 m_notes.push_back(std::move(note));
+                if (!m_notes.back().explanation.isEmpty())
+                    AddExplanationRows(rows, item, m_notes.back().tone, index);
             }
         }
         // A final line break ends the last line; it does not start an empty one.
@@ -30,12 +30,46 @@ void COutputListModel::AddItem(QString text)
             break;
         begin = lineBreak + 1;
     }
+    for (const SRow& row : rows)
+        m_bExplanations = m_bExplanations || row.bExplanation;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_items.push_back(std::move(text));
     m_firstRow.push_back(first);
     m_rows.insert(m_rows.end(), rows.begin(), rows.end());
     endInsertRows();
+}
+
+void COutputListModel::AddExplanationRows(std::vector<SRow>& rows, int item, EOutputTone tone, int note) const
+{
+    const QString& text = m_notes[size_t(note)].explanation;
+    std::vector<std::pair<qsizetype, qsizetype>> parts;
+    if (m_wrap)
+        parts = m_wrap(text);
+    if (parts.empty())
+        parts.emplace_back(0, text.size());
+    for (const auto& [begin, length] : parts)
+        rows.push_back({item, begin, length, tone, true, note});
+}
+
+void COutputListModel::Rewrap()
+{
+    if (!m_bExplanations)
+        return;
+    beginResetModel();
+    std::vector<SRow> rows;
+    rows.reserve(m_rows.size());
+    for (const SRow& row : m_rows) {
+        if (row.bExplanation)
+            continue;
+        if (rows.empty() || rows.back().item != row.item)
+            m_firstRow[size_t(row.item)] = int(rows.size());
+        rows.push_back(row);
+        if (row.note >= 0 && !m_notes[size_t(row.note)].explanation.isEmpty())
+            AddExplanationRows(rows, row.item, row.tone, row.note);
+    }
+    m_rows = std::move(rows);
+    endResetModel();
 }
 
 void COutputListModel::Clear()
@@ -45,6 +79,7 @@ void COutputListModel::Clear()
     m_firstRow.clear();
     m_rows.clear();
     m_notes.clear();
+    m_bExplanations = false;
     endResetModel();
 }
 
@@ -68,7 +103,7 @@ QVariant COutputListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (row.bExplanation)
-            return QStringLiteral("    ") + m_notes[size_t(row.note)].explanation;
+            return QStringLiteral("    ") + m_notes[size_t(row.note)].explanation.mid(row.begin, row.length);
         return m_items[size_t(row.item)].mid(row.begin, row.length);
     case Qt::ForegroundRole: {
         const QColor colour = ColourOf(row);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // How a line of output reads: a message of some weight, or plain text.
@@ -53,6 +54,13 @@ public:
     // Rows carry their tone's icon (blank for plain rows and explanations, so text aligns).
     void SetDecorated(bool decorated) { m_bDecorated = decorated; }
 
+    // How an explanation breaks into rows: the start and length of each row's part. None set,
+    // or an empty answer: one row. Rewrap() applies a changed rule to the rows there are.
+    using ExplanationWrap = std::function<std::vector<std::pair<qsizetype, qsizetype>>(const QString&)>;
+    void SetExplanationWrap(ExplanationWrap wrap) { m_wrap = std::move(wrap); }
+    void Rewrap();
+    bool HasExplanations() const { return m_bExplanations; }
+
     bool IsExplanationRow(int row) const { return m_rows[size_t(row)].bExplanation; }
     EOutputTone ToneOfRow(int row) const { return m_rows[size_t(row)].tone; }
     // The note of a row (of the message line for its explanation row); null for none.
@@ -71,10 +79,14 @@ private:
         int note = -1; // index into m_notes
     };
     QColor ColourOf(const SRow& row) const;
+    // Appends the rows of one explanation (begin and length then index the explanation).
+    void AddExplanationRows(std::vector<SRow>& rows, int item, EOutputTone tone, int note) const;
 
     std::vector<QString> m_items;
     std::vector<SOutputLineNote> m_notes;
     OutputLineAnnotator m_annotator;
+    ExplanationWrap m_wrap;
+    bool m_bExplanations = false;
     QColor m_toneColour[4];
     QColor m_explanationColour;
     bool m_bDecorated = false;

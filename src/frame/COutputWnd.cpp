@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -89,4 +91,14 @@ void COutputWnd::ApplyListFont()
 {
     for (COutputList* list : {m_compileList, m_runList, m_aboutList})
         list->setFont(QApplication::font());
+}
+
+int COutputWnd::HeightForRows(int nRows) const
+{
+    const int row = m_compileList->Model().RowSize().height();
+    const int list = nRows * row + 2 * m_compileList->frameWidth() +
+                     m_compileList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_compileList);
+    const int tabs = m_tabs->tabBar()->sizeHint().height() + 2 * m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int title = fontMetrics().height() + 2 * style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, this) + 4;
+    return title + tabs + list + 4;
 }

@@ -27,6 +27,9 @@ public:
     // Gives the three lists the application's regular font again (after a look change).
     void ApplyListFont();
 
+    // The pane's height when its lists show nRows rows (with room for a horizontal scroll bar).
+    int HeightForRows(int nRows) const;
+
     QTabWidget* Tabs() const { return m_tabs; }
     COutputList* CompileList() const { return m_compileList; }
     COutputList* RunList() const { return m_runList; }

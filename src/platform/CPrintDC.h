@@ -9,6 +9,7 @@
 #include "platform/CSize.h"
 #include "platform/CViewWindow.h"
 
+#include <string>
 #include <string_view>
 
 // Text drawing formats.
@@ -65,6 +66,9 @@ public:
     virtual void OnPrepareDC(CPrintDC* pDC, CPrintInfo* pInfo) = 0;
     virtual void OnPrint(CPrintDC& dc, CPrintInfo& info) = 0;
     virtual void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) = 0;
+    // The name of what is printed (a document's title): the job's name, and the name a
+    // printed file is offered under. Empty when it has none.
+    virtual std::string PrintJobName() const { return {}; }
 };
 
 // The platform's printing commands: Print (with or without the print dialog) and Print

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Message box styles and answers, with the platform's values.
 enum : unsigned {
@@ -25,6 +26,13 @@ public:
     virtual std::optional<std::string> ChooseOpenFile(std::string_view title,
                                                       std::string_view filter,
                                                       std::string_view initialDir) = 0;
+    // Several existing files at once; none when the user cancels. By default one.
+    virtual std::vector<std::string> ChooseOpenFiles(std::string_view title, std::string_view filter,
+                                                     std::string_view initialDir)
+    {
+        auto path = ChooseOpenFile(title, filter, initialDir);
+        return path && !path->empty() ? std::vector<std::string>{*path} : std::vector<std::string>{};
+    }
     virtual std::optional<std::string> ChooseSaveFile(std::string_view title,
                                                       std::string_view filter,
                                                       std::string_view suggestedPath) = 0;

@@ -55,6 +55,8 @@ constexpr UINT ID_ENCODING_SAVE_UTF8 = 223;
 constexpr UINT ID_ENCODING_SAVE_GB18030 = 224;
 constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
+// Saves, compiles and, when the compile succeeded, runs: one key for the student's loop.
+constexpr UINT ID_COMPILE_RUN = 33000;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 

@@ -77,6 +77,7 @@ std::vector<SCommand> MakeCommands()
         // Build: the keys are labels only; F6 is the next pane.
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
+        {NAMED(ID_COMPILE_RUN), .menuText = "编译并运行(&G)", .keys = {Key(VK_F11)}},
         // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},

@@ -63,7 +63,7 @@ std::vector<SMenuItem> DocumentMenu()
             ViewMenu(),
             Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW)}),
             HelpMenu(),
-            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN)})};
+            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN), Cmd(ID_COMPILE_RUN)})};
 }
 
 std::vector<SMenuItem> EditPopup()

@@ -195,6 +195,48 @@ TEST_F(BuildCommandsTest, VerdictComesFromTheCapturedOutput)
     EXPECT_EQ(fatals, 0);
 }
 
+TEST_F(BuildCommandsTest, CompileAndRunRunsOnlyWhenTheCompileSucceeded)
+{
+    const std::string exe = Source("hello");
+    WriteFile(exe, "", true);
+    const struct {
+        const char* name;
+        SProcessResult result;
+        bool bRuns;
+    } cases[] = {
+        {"silent", {EProcessStart::Started, 0, false, "", ""}, true},
+        {"warning", {EProcessStart::Started, 0, false, "hello.c:2: warning: x\n", ""}, false},
+        {"error", {EProcessStart::Started, 1, false, "hello.c:1: error: y\n", ""}, false},
+        {"silent but failed", {EProcessStart::Started, 1, false, "", ""}, false},
+        {"silent crash", {EProcessStart::Started, 0, true, "", ""}, false},
+        {"cannot execute", {EProcessStart::ProgramFailed, 0, false, "", "no"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        output.run.clear();
+        build->OnCompileAndRun(Source());
+        EXPECT_TRUE(output.run.empty()) << "nothing runs before the compiler has ended";
+        runner.Finish(c.result);
+        EXPECT_EQ(output.compile.back(), c.bRuns ? kCompileOk : kCompileFailed);
+        EXPECT_EQ(output.run.size(), c.bRuns ? 2u : 0u);
+        if (c.bRuns)
+            EXPECT_EQ(output.run[0], kRunOk);
+    }
+    // A plain Compile never runs, nor does one after a Compile and Run was stopped.
+    output.run.clear();
+    build->OnCompile(Source());
+    runner.Finish({EProcessStart::Started, 0, false, "", ""});
+    build->OnCompileAndRun(Source());
+    build->Cancel();
+    build->OnCompile(Source());
+    runner.Finish({EProcessStart::Started, 0, false, "", ""});
+    EXPECT_TRUE(output.run.empty());
+    // A document never saved: the compile asks to save and nothing runs.
+    build->OnCompileAndRun("");
+    EXPECT_TRUE(output.run.empty());
+    EXPECT_FALSE(build->IsCompiling());
+}
+
 TEST_F(BuildCommandsTest, SystemFailureShowsItsMessageThenEndsTheProgram)
 {
     const struct {

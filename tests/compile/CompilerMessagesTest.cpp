@@ -301,7 +301,7 @@ TEST(SourceChecks, OwnWarningsForWhatTheCompilerLetsPass)
     EXPECT_EQ(m.kind, K::OwnWarning);
     EXPECT_EQ(m.file, "./a.c");
     EXPECT_EQ(m.line, 3);
-    EXPECT_NE(line.find("Brisk"), std::string::npos);
+    EXPECT_NE(line.find("Tarn C 提示"), std::string::npos);
 }
 
 namespace {

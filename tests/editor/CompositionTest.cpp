@@ -95,6 +95,38 @@ TEST_F(EditViewTest, EachInputMethodCommitIsAnUndoStepOfItsOwn)
     EXPECT_EQ(Text(), "");
 }
 
+TEST_F(EditViewTest, ACompositionOverASelectionRemovesItFirstAndOneUndoTakesBackBoth)
+{
+    Open("int hello = 1;");
+    Type("x"); // an earlier group the commit must not join
+    Select(CPoint(5, 0), CPoint(10, 0));
+    view.SetComposition("ni", 2);
+    // The pre-edit stands where the text will land: the selection is gone already.
+    EXPECT_EQ(Text(), "xint  = 1;");
+    EXPECT_EQ(view.Caret(), CPoint(5, 0));
+    CFakeCanvas canvas;
+    view.OnDraw(canvas, wnd.GetClientRect());
+    EXPECT_EQ(RowText(canvas, 0, view.MarginWidth()), "xint ni = 1;");
+    view.OnCompositionCommit("你好");
+    EXPECT_EQ(Text(), "xint 你好 = 1;");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), "xint hello = 1;");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), "int hello = 1;");
+
+    // A composition given up leaves the selection removed, one Undo away; the next commit
+    // is a word of its own again.
+    Select(CPoint(0, 0), CPoint(3, 0));
+    view.SetComposition("a", 1);
+    view.SetComposition({}, 0);
+    EXPECT_EQ(Text(), " hello = 1;");
+    view.SetComposition("b", 1);
+    view.OnCompositionCommit("不");
+    EXPECT_EQ(Text(), "不 hello = 1;");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), " hello = 1;");
+}
+
 TEST_F(EditViewTest, CaretStaysOnItsCharacterThroughEveryKindOfScroll)
 {
     std::string text;

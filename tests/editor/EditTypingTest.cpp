@@ -179,6 +179,24 @@ TEST_F(EditViewTest, InsertTogglesOverwriteAndItsIndicators)
     EXPECT_TRUE(view.m_bAutoIndentOn);
 }
 
+TEST_F(EditViewTest, OverwriteShowsABlockCaretOverTheCharacterItReplaces)
+{
+    Open("a\xe4\xb8\xad\tb");
+    const int cx = CFakeWindow::kCx, cy = CFakeWindow::kCy;
+    struct SCase {
+        int nChar;
+        int nCells;
+    } cases[] = {{0, 1}, {1, 2}, {4, 1}, {6, 1}}; // a, the wide character, the tab, the line end
+    Command(ID_EDIT_TOGGLE_OVERWRITE);
+    for (const SCase& c : cases) {
+        view.PlaceCaret(CPoint(c.nChar, 0));
+        EXPECT_EQ(wnd.szCaret, CSize(c.nCells * cx, cy)) << c.nChar;
+    }
+    // Switching back gives the bar again at once, without a move.
+    Command(ID_EDIT_TOGGLE_OVERWRITE);
+    EXPECT_EQ(wnd.szCaret, CSize(2, cy));
+}
+
 TEST_F(EditViewTest, ReadOnlyIndicatorsFollowTheBuffer)
 {
     Open("x");

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 app=${1:-build/release/src/tarnc}
 out=${OUT:-/tmp/tarnc-ime}
-packages=(fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 xvfb xdotool imagemagick dbus-x11 openbox)
+packages=(fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 xvfb xdotool imagemagick dbus-x11 openbox x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -19,12 +19,28 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 mkdir -p "$out"
 home=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 & xvfb=$!
-trap 'kill $app_pid $fcitx $wm $xvfb 2>/dev/null; rm -rf "$home"' EXIT
+# Everything this script starts, by pid: only these are ended, never others by their name.
+pids=()
+cleanup() {
+  local status=$?
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && { kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; }
+  rm -rf "$home"
+  exit "$status"
+}
+trap cleanup EXIT
+# A display no X server holds: neither its socket nor its lock file exists.
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=:$n
+Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 & pids+=($!)
 export DISPLAY=$display HOME=$home LANG=C.UTF-8
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "no X server on $display"; exit 1; }
 eval "$(dbus-launch --sh-syntax)"
-openbox >/dev/null 2>&1 & wm=$!
+openbox >/dev/null 2>&1 & pids+=($!)
 # Pinyin as the second input method; Ctrl+Space switches to it.
 mkdir -p "$HOME/.config/fcitx5"
 cat > "$HOME/.config/fcitx5/profile" <<'PROFILE'
@@ -44,11 +60,13 @@ Layout=
 [GroupOrder]
 0=Default
 PROFILE
-fcitx5 -d --replace >/dev/null 2>&1; sleep 2; fcitx=$(pgrep -n -u "$(id -u)" fcitx5 || true)
+# In the foreground of its own job, so that its pid is the one this script started.
+fcitx5 >/dev/null 2>&1 & pids+=($!)
+sleep 2
 export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 file=$home/long.c
 for i in $(seq 1 60); do echo "int line$i = $i;" ; done > "$file"
-"$app" "$file" >/dev/null 2>&1 & app_pid=$!
+"$app" "$file" >/dev/null 2>&1 & pids+=($!)
 sleep 6
 xdotool mousemove 640 400 click 1; sleep 0.5 # the editor has the focus
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }

@@ -61,6 +61,25 @@ public:
         return NextFile();
     }
 
+    // The Open command's several files: the next answer queued with ChooseFiles, else as
+    // one file.
+    std::deque<std::vector<std::string>> multiFileAnswers;
+    FakePromptService& ChooseFiles(std::vector<std::string> paths)
+    {
+        multiFileAnswers.push_back(std::move(paths));
+        return *this;
+    }
+    std::vector<std::string> ChooseOpenFiles(std::string_view title, std::string_view filter,
+                                             std::string_view initialDir) override
+    {
+        if (multiFileAnswers.empty())
+            return CPromptService::ChooseOpenFiles(title, filter, initialDir);
+        fileRequests.push_back({false, std::string(title), std::string(filter), std::string(initialDir)});
+        auto paths = std::move(multiFileAnswers.front());
+        multiFileAnswers.pop_front();
+        return paths;
+    }
+
     std::optional<std::string> ChooseSaveFile(std::string_view title, std::string_view filter,
                                               std::string_view suggestedPath) override
     {

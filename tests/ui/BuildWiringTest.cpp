@@ -3,13 +3,17 @@
 #include "compile/CBuildCommands.h"
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
+#include "frame/CMenuBuilder.h"
+#include "platform/VirtualKeys.h"
 #include "res/AppCommandIds.h"
 #include "support/QtWaitUntil.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -113,4 +117,67 @@ TEST_F(ShellTest, ClosingTheMainWindowDuringACompileStopsTheCompilerAfterTheProm
     EXPECT_TRUE(Frame().close());
     EXPECT_FALSE(m_runner.IsRunning());
     Settle();
+}
+
+TEST_F(ShellTest, CompileAndRunSavesCompilesAndRunsOnlyASuccess)
+{
+    // Silent and successful, or loud and failed, as the file "fail" says.
+    const QString fail = m_dir.filePath(QStringLiteral("fail"));
+    WriteCompiler(m_dir.path(), "#!/bin/sh\nif [ -e '" + fail.toUtf8() + "' ]; then echo 'x.c:1: error: no'; exit 1; fi\n"
+                                "touch \"$3\"; chmod +x \"$3\"\n");
+    ScopedPath path(m_dir.filePath(QStringLiteral("bin")));
+    ASSERT_TRUE(Start());
+    m_profile->WriteProfileString("Build", "Terminal", "true"); // no window opens
+    const auto waitForCompiler = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_runner.IsRunning() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Settle();
+    };
+    // On F11, in the 生成 menu after Compile and Run, and on the standard toolbar with them;
+    // F5 stays unbound and F6 the next pane.
+    QMenu* build = Frame().MenuBarMenus().back();
+    QStringList items;
+    for (QAction* action : build->actions())
+        items << action->text();
+    EXPECT_EQ(items.mid(0, 3), (QStringList{"编译(&U)\tF5", "运行(&R)\tF6", "编译并运行(&G)\tF11"}));
+    const std::vector<UINT> buttons = Frame().Toolbars().ToolbarButtons();
+    for (UINT id : {ID_COMPILE, ID_RUN, ID_COMPILE_RUN})
+        EXPECT_NE(std::find(buttons.begin(), buttons.end(), id), buttons.end()) << id;
+    EXPECT_FALSE(Frame().TranslateAccelerator(VK_F5, 0));
+
+    // A new document is saved under the name chosen, compiled, and run.
+    Edit(*ActiveDoc(), "int main(void){return 0;}");
+    const std::string source = TempPath(QStringLiteral("first.c"));
+    m_prompts.ChooseFile(source);
+    const int runItems = Frame().OutputPane().RunList()->count();
+    ASSERT_TRUE(Frame().TranslateAccelerator(VK_F11, 0));
+    ASSERT_EQ(m_prompts.fileRequests.size(), 1u);
+    EXPECT_TRUE(m_prompts.fileRequests[0].save);
+    EXPECT_TRUE(ReadFile(source).startsWith("int main(void){return 0;}"));
+    EXPECT_FALSE(ActiveDoc()->IsModified());
+    waitForCompiler();
+    EXPECT_GT(Frame().OutputPane().RunList()->count(), runItems);
+    EXPECT_EQ(Frame().OutputPane().Tabs()->currentWidget(), Frame().OutputPane().RunList());
+
+    // A failed compile runs nothing; a changed document is saved without asking.
+    QFile(fail).open(QIODevice::WriteOnly);
+    Edit(*ActiveDoc(), "x");
+    const int afterFirst = Frame().OutputPane().RunList()->count();
+    ASSERT_TRUE(Run(ID_COMPILE_RUN));
+    EXPECT_EQ(m_prompts.fileRequests.size(), 1u);
+    EXPECT_FALSE(ActiveDoc()->IsModified());
+    waitForCompiler();
+    EXPECT_EQ(Frame().OutputPane().RunList()->count(), afterFirst);
+    EXPECT_EQ(Frame().OutputPane().Tabs()->currentWidget(), Frame().OutputPane().CompileList());
+
+    // A cancelled Save As compiles nothing.
+    Run(ID_FILE_NEW);
+    Edit(*ActiveDoc(), "y");
+    const int compileItems = Frame().OutputPane().CompileList()->count();
+    ASSERT_TRUE(Run(ID_COMPILE_RUN));
+    EXPECT_EQ(m_prompts.fileRequests.size(), 2u);
+    EXPECT_FALSE(m_runner.IsRunning());
+    EXPECT_EQ(Frame().OutputPane().CompileList()->count(), compileItems);
 }

@@ -278,6 +278,25 @@ TEST_F(ShellTest, DroppedFilesOpen)
     EXPECT_EQ(m_app->Documents()[2]->GetTitle(), "drop b.c");
 }
 
+TEST_F(ShellTest, OpenStartsInTheActiveDocumentsFolderAndTakesSeveralFiles)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("work")));
+    const std::string first = WriteFile(QStringLiteral("work/first.c"), "1");
+    const std::string a = WriteFile(QStringLiteral("a.c"), "a");
+    const std::string b = WriteFile(QStringLiteral("b.c"), "b");
+    ASSERT_TRUE(Start({QString::fromStdString(first)}));
+    m_prompts.ChooseFiles({a, b});
+    Run(ID_FILE_OPEN);
+    ASSERT_EQ(m_prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(m_prompts.fileRequests[0].path, m_dir.filePath(QStringLiteral("work")).toStdString());
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "b.c");
+    std::vector<std::string> titles;
+    for (const auto& doc : m_app->Documents())
+        titles.push_back(doc->GetTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"first.c", "a.c", "b.c"}));
+}
+
 // A file name that is not UTF-8 (GBK, as archives made on Chinese Windows have them) keeps
 // its bytes: it opens from the command line, the recent-file list, a drop and the file
 // chooser, saves back under the same name, and shows with placeholders in titles.

@@ -3,9 +3,14 @@
 #include "ShellFixture.h"
 
 #include "compile/CBuildCommands.h"
+#include "editor/CCrystalTextView.h"
+#include "frame/CStatusMenuButton.h"
 #include "res/AppCommandIds.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -71,6 +76,47 @@ TEST_F(ShellTest, TheEncodingPaneShowsTheDocumentsEncodingAndItsMenuChangesIt)
     Settle();
     Frame().IdleUpdate();
     EXPECT_FALSE(pane->isVisibleTo(&Frame()));
+}
+
+TEST_F(ShellTest, TheStatusBarShowsTheCaretTheLineEndingsAndOverwrite)
+{
+    ASSERT_TRUE(Start());
+    const std::string path = WriteFile(QStringLiteral("unix.c"), QByteArray("int a;\n\tb中c;\n"));
+    ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    auto* child = dynamic_cast<CChildFrame*>(Frame().ActiveChild());
+    ASSERT_TRUE(child);
+    CCrystalTextView* view = child->View();
+    const auto texts = [&] {
+        Frame().IdleUpdate();
+        QStringList shown;
+        for (int i = 0; i < 3; ++i)
+            shown << Frame().ViewIndicatorPane(i)->text();
+        return shown;
+    };
+    // Lines and columns count from 1, a column per character; beside the encoding pane. (A
+    // file of LF line ends is what the buffer calls MAC.)
+    view->PlaceCaret(CPoint(5, 1)); // after the tab, 'b' and 中
+    EXPECT_EQ(texts(), (QStringList{"Ln 2, Col 4", "MAC", ""}));
+    Run(ID_EDIT_TOGGLE_OVERWRITE);
+    EXPECT_EQ(texts(), (QStringList{"Ln 2, Col 4", "MAC", "OVR"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Frame().ViewIndicatorPane(i)->isVisibleTo(&Frame()));
+        EXPECT_EQ(Frame().ViewIndicatorPane(i)->parentWidget(), Frame().statusBar());
+    }
+    // The encoding pane's text stays clear of its drop-down arrow.
+    auto* encoding = qobject_cast<CStatusMenuButton*>(Frame().EncodingPane());
+    ASSERT_TRUE(encoding);
+    encoding->setText(QStringLiteral("GB18030"));
+    encoding->resize(encoding->sizeHint());
+    EXPECT_LT(encoding->TextRect().right(), encoding->ArrowRect().left())
+        << encoding->TextRect().right() << " " << encoding->ArrowRect().left() << " " << encoding->width();
+    EXPECT_GE(encoding->TextRect().width(), encoding->fontMetrics().horizontalAdvance(QStringLiteral("GB18030")));
+    // No document, no view panes.
+    m_app->CloseAllDocuments();
+    Settle();
+    Frame().IdleUpdate();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Frame().ViewIndicatorPane(i)->isVisibleTo(&Frame()));
 }
 
 TEST_F(ShellTest, CompileTellsRunTheSourcesEncoding)

@@ -103,6 +103,25 @@ TEST_F(JournalRestoreTest, KilledWorkIsRestoredByteForByte)
     CPoint pt;
     restoredUntitled->m_textBuffer.UndoGroup(pt);
     EXPECT_TRUE(restoredUntitled->IsModified());
+
+
+    // Killed work again, and a start that names a file: the restored work opens beside it,
+    // and the named file stays the active document.
+    m_prompts.Answer(IDNO).Answer(IDNO);
+    m_app->CloseAllDocuments();
+    Stop();
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=JournalRestoreTest.ChildTypesThenIsKilled")});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    const std::string named = WriteFile(QStringLiteral("named.c"), "int y;\n");
+    ASSERT_TRUE(Start({QString::fromStdString(named)}));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], 2u);
+    EXPECT_EQ(m_app->Documents().size(), 3u);
+    ASSERT_TRUE(ActiveDoc());
+    EXPECT_EQ(ActiveDoc()->GetPathName(), named);
 }
 
 TEST_F(JournalRestoreTest, CleanEndsLeaveNoJournal)

@@ -188,7 +188,8 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
         }
     }
     EXPECT_EQ(buttons, (QStringList{"57600:新建", "57601:打开", "57603:保存", "-", "57635:剪切", "57634:复制",
-                                    "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C"}));
+                                    "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C", "-", "32773:编译",
+                                    "32772:运行", "33000:编译并运行"}));
     EXPECT_EQ(Frame().Toolbars().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
 
     EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("就绪"));

@@ -81,6 +81,24 @@ TEST_F(MenuKeysTest, OpenMenusLeaveTheSelectionShown)
     }
 }
 
+TEST_F(MenuKeysTest, F10ActivatesTheMenuBarAndEscGivesTheKeysBack)
+{
+    // The first menu opens; Enter there reaches neither an item nor the document.
+    const std::size_t nDocuments = m_app->Documents().size();
+    Press(Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), MenuBarMenu(0));
+    EXPECT_EQ(Frame().menuBar()->activeAction(), MenuBarMenu(0)->menuAction());
+    Press(Qt::Key_Return);
+    if (QApplication::activePopupWidget())
+        Press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(QApplication::focusWidget(), Host());
+    EXPECT_EQ(m_app->Documents().size(), nDocuments);
+    EXPECT_EQ(ActiveDoc()->m_textBuffer.LineView(0), "");
+    EXPECT_FALSE(ActiveDoc()->m_textBuffer.HasUndo());
+}
+
 TEST_F(MenuKeysTest, OneEscGivesTheKeysBackToTheEditor)
 {
     Frame().menuBar()->setActiveAction(MenuBarMenu(0)->menuAction()); // as a click on 文件

@@ -231,6 +231,57 @@ TEST(OutputListLayout, MultiLineItemIsShownWithAllItsLines)
               range + metrics.horizontalAdvance(QString(300, QLatin1Char('w'))));
 }
 
+TEST(OutputListLayout, ExplanationRowsWrapToTheWidthOfTheList)
+{
+    const QString explanation = Q("这是一条很长的解释，说明编译器为什么不接受这一行：") +
+                                QString(8, QChar(0x4E2D)) + Q(" see the declaration of x in the header, ") +
+                                QString(40, QChar(0x6587));
+    COutputList list;
+    list.SetAnnotator([&](const QString& line) {
+        SOutputLineNote note;
+        if (line.startsWith(Q("e.c"))) {
+            note.tone = EOutputTone::Error;
+            note.explanation = explanation;
+        }
+        return note;
+    });
+    list.resize(300, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    list.AddItem(std::string_view("e.c:1: error: x\ndone"));
+    QCoreApplication::processEvents();
+    const auto explanationRows = [&] {
+        QStringList rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            if (list.Model().IsExplanationRow(row))
+                rows << list.model()->index(row, 0).data().toString();
+        return rows;
+    };
+    const QFontMetrics metrics(list.font());
+    const QStringList narrow = explanationRows();
+    ASSERT_GT(narrow.size(), 2);
+    // Every part fits the list, nothing is lost or doubled, and the list needs no scrolling
+    // sideways to read it.
+    QString joined;
+    for (const QString& row : narrow) {
+        EXPECT_LE(metrics.horizontalAdvance(row), list.viewport()->width()) << row.toStdString();
+        joined += row.trimmed();
+    }
+    QString compact = explanation;
+    compact.remove(QLatin1Char(' '));
+    joined.remove(QLatin1Char(' '));
+    EXPECT_EQ(joined, compact);
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    // The message and the line after keep their places; a wider list takes fewer rows.
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), Q("e.c:1: error: x"));
+    EXPECT_EQ(list.model()->index(list.model()->rowCount() - 1, 0).data().toString(), Q("done"));
+    EXPECT_EQ(list.ItemCount(), 1);
+    list.resize(900, 400);
+    QCoreApplication::processEvents();
+    EXPECT_LT(explanationRows().size(), narrow.size());
+    EXPECT_EQ(list.Model().LastRow(0), list.model()->rowCount() - 1);
+}
+
 TEST(OutputListLayout, RowsFollowTheFont)
 {
     COutputList list;

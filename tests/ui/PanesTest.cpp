@@ -6,6 +6,8 @@
 #include "frame/CClassView.h"
 #include "frame/CFileView.h"
 #include "frame/CMenuBuilder.h"
+#include "frame/COutputList.h"
+#include "frame/COutputWnd.h"
 #include "frame/CPropertiesWnd.h"
 #include "frame/CPropertyGridCtrl.h"
 #include "frame/CViewTree.h"
@@ -115,6 +117,18 @@ struct SShownMenu {
 };
 
 } // namespace
+
+TEST_F(ShellTest, TheFirstStartGivesTheOutputPaneEightRows)
+{
+    ASSERT_TRUE(Start());
+    Frame().resize(1280, 800);
+    Frame().show();
+    QApplication::processEvents();
+    COutputList* list = Frame().OutputPane().CompileList();
+    const int row = list->Model().RowSize().height();
+    ASSERT_GT(row, 0);
+    EXPECT_GE(list->viewport()->height() / row, 8) << list->viewport()->height() << " / " << row;
+}
 
 TEST_F(ShellTest, ClassAndFileViewsShowTheirTreesWithPicturesAndOwnToolbars)
 {

@@ -16,11 +16,40 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iconv.h>
+
 namespace {
+
+// GB2312's level-1 characters (rows 0xB0 to 0xD7), decoded by the C library's converter.
+std::vector<std::string> Gb2312LevelOne()
+{
+    std::vector<std::string> chars;
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    EXPECT_NE(cd, iconv_t(-1));
+    if (cd == iconv_t(-1))
+        return chars;
+    for (int row = 0xB0; row <= 0xD7; ++row) {
+        for (int col = 0xA1; col <= 0xFE; ++col) {
+            if (row == 0xD7 && col > 0xF9)
+                break; // the level ends at D7F9
+            char in[2] = {char(row), char(col)};
+            char out[8] = {};
+            char* pIn = in;
+            char* pOut = out;
+            std::size_t nIn = 2, nOut = sizeof out;
+            EXPECT_NE(iconv(cd, &pIn, &nIn, &pOut, &nOut), std::size_t(-1)) << row << " " << col;
+            chars.emplace_back(out, std::size_t(pOut - out));
+        }
+    }
+    iconv_close(cd);
+    return chars;
+}
 
 // Remembers the job's layout before the view releases it.
 class CProbedView : public CHosted<CCrystalTextView> {
@@ -29,6 +58,9 @@ public:
     int nRowHeight = 0;
     int nCellWidth = 0;
     CRect rcTextArea;
+    std::string jobName;
+
+    std::string PrintJobName() const override { return jobName; }
 
     void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override
     {
@@ -156,6 +188,53 @@ TEST_F(PrintToPdfTest, ThreePagesWithWrappedChineseEmptyAndTallLinesAllComeOut)
     EXPECT_TRUE(PdfText(pdf, 3).contains("last"));
 }
 
+// Not yet passing, so not run: glyphs that fonts share between a simplified ideograph and
+// a CJK Radicals Supplement character (车 and U+2ECB, 长 and U+2ED3, ...) still read as the
+// radical, which has no compatibility folding; and a gap after an opening quote reads as a
+// space. Kangxi radicals (人 入 日 生 高 ...) and gaps between Chinese characters are fixed.
+TEST_F(PrintToPdfTest, DISABLED_TheTextLayerHoldsExactlyTheChineseOfTheDocument)
+{
+    const std::vector<std::string> chars = Gb2312LevelOne();
+    ASSERT_EQ(chars.size(), 3755u);
+    // Lines that mix Chinese with code: inside strings, in comments, next to punctuation.
+    std::vector<std::string> lines = {"/* 人入日生高大小山水火 */", "/* 打印测试 */", "int 中 = 0;"};
+    // What must read back exactly; a reader may still see a gap between an opening quote
+    // and the first Chinese character, which these leave out.
+    std::vector<std::string> exact(lines);
+    for (std::size_t i = 0; i < chars.size(); i += 10) {
+        std::string run;
+        for (std::size_t j = i; j < chars.size() && j < i + 10; ++j)
+            run += chars[j];
+        lines.push_back("s[" + std::to_string(i / 10) + "] = \"" + run + "\"; /*" + run + "*/");
+        exact.push_back(run + "\"; /*" + run + "*/");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    SetText(text);
+    const QString pdf = PdfPath("gb2312.pdf");
+    ASSERT_TRUE(Print(pdf));
+    // pdftotext, without options, gives each line back as it was written: no look-alike
+    // characters, no spaces between characters.
+    const QStringList read = PdfText(pdf).split(QLatin1Char('\n'));
+    int nMissing = 0;
+    for (const std::string& line : exact) {
+        const QString wanted = QString::fromStdString(line);
+        const bool bFound = std::any_of(read.begin(), read.end(), [&](const QString& r) {
+            return r == wanted || (r.endsWith(wanted) && r.startsWith(QLatin1String("s[")));
+        });
+        if (!bFound && ++nMissing <= 5) {
+            const QString prefix = QString::fromStdString(line.substr(0, line.find('"')));
+            QString got;
+            for (const QString& r : read)
+                if (!prefix.isEmpty() && r.startsWith(prefix))
+                    got = r;
+            ADD_FAILURE() << "wrote: " << line << "\nread:  " << got.toStdString();
+        }
+    }
+    EXPECT_EQ(nMissing, 0);
+}
+
 TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
 {
     SetText("int main(void)\n{\n\treturn 0;\n}");
@@ -168,10 +247,17 @@ TEST_F(PrintToPdfTest, ThePrintDialogDecidesAndThePreviewShowsThePages)
     service.OnFilePrint(view, true);
     EXPECT_EQ(nDialogs, 1);
     EXPECT_FALSE(QFile::exists(pdf));
-    // Accepted with the PDF file chosen: the file is written.
-    service.SetExec([&](QDialog&) { return int(QDialog::Accepted); });
+    // Accepted with the PDF file chosen: the file is written. The job carries the
+    // document's name, from which the dialog proposes a file name (hello.pdf).
+    view.jobName = "hello.c";
+    QString jobName;
+    service.SetExec([&](QDialog&) {
+        jobName = service.Printer().docName();
+        return int(QDialog::Accepted);
+    });
     service.OnFilePrint(view, true);
     EXPECT_TRUE(PdfText(pdf).contains("return 0;"));
+    EXPECT_EQ(jobName, QStringLiteral("hello.c"));
 
     // The preview lays the pages out when it is shown.
     int nPreviewPages = -1;

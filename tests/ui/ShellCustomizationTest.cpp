@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QInputDialog>
@@ -325,6 +326,53 @@ TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
     Stop();
     ASSERT_TRUE(Start());
     EXPECT_FALSE(Frame().Personalizer().ExpandsAfterDelay());
+}
+
+TEST_F(ShellTest, AClickThatExpandsAShortenedMenuOnlyExpandsIt)
+{
+    m_bFullMenus = false;
+    ASSERT_TRUE(Start());
+    Frame().show();
+    QMenu* file = Frame().MenuBarMenus().front();
+    Frame().menuBar()->setActiveAction(file->menuAction());
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), file);
+    QAction* expand = CMenuPersonalizer::ExpandItem(*file);
+    ASSERT_TRUE(expand && expand->isVisible());
+    int nTriggered = 0;
+    QObject::connect(file, &QMenu::triggered, file, [&](QAction* action) {
+        ++nTriggered;
+        ADD_FAILURE() << action->text().toStdString() << " ran";
+    });
+    const auto send = [&](QEvent::Type type, QPoint global) {
+        QCursor::setPos(global);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, file->mapFromGlobal(QPointF(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(file, &event);
+        QApplication::processEvents();
+    };
+    // The pointer comes to rest on », which expands the menu under it; the click there hits
+    // whatever item slid under the pointer, and must do nothing.
+    const QPoint on = file->mapToGlobal(file->actionGeometry(expand).center());
+    send(QEvent::MouseMove, on);
+    ASSERT_TRUE(FindAny(*file, ID_FILE_PAGE_SETUP)->isVisible());
+    ASSERT_NE(file->actionAt(file->mapFromGlobal(on)), expand);
+    send(QEvent::MouseButtonPress, on);
+    send(QEvent::MouseButtonRelease, on);
+    EXPECT_EQ(nTriggered, 0);
+    EXPECT_TRUE(file->isVisible());
+
+    // Once the pointer has moved on, a click chooses as usual.
+    QAction* close = FindAny(*file, ID_FILE_CLOSE);
+    const QPoint onClose = file->mapToGlobal(file->actionGeometry(close).center());
+    QObject::disconnect(file, &QMenu::triggered, file, nullptr);
+    QAction* chosen = nullptr;
+    QObject::connect(file, &QMenu::triggered, file, [&](QAction* action) { chosen = action; });
+    send(QEvent::MouseMove, onClose);
+    send(QEvent::MouseButtonPress, onClose);
+    send(QEvent::MouseButtonRelease, onClose);
+    EXPECT_EQ(chosen, close);
 }
 
 // A label's "&" marks its mnemonic only when the label has a buddy; without one it shows.

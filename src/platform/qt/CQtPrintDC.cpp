@@ -1,9 +1,11 @@
 #include "platform/qt/CQtPrintDC.h"
 
+#include "platform/PdfTextLayer.h"
 #include "platform/PrintRows.h"
 #include "platform/Utf8Cells.h"
 #include "platform/qt/CQtFontCache.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -76,7 +78,7 @@ CSize CQtPrintDC::GetTextExtent(std::string_view text)
 
 int CQtPrintDC::DrawText(std::string_view text, CRect& rc, unsigned nFormat)
 {
-    const SFont& f = *m_pFont;
+    SFont& f = *m_pFont;
     if (nFormat & DT_SINGLELINE || !(nFormat & DT_WORDBREAK))
         m_rows.assign(1, printrows::SRow{0, text.size()});
     else
@@ -109,7 +111,7 @@ int CQtPrintDC::DrawText(std::string_view text, CRect& rc, unsigned nFormat)
     return nHeight;
 }
 
-void CQtPrintDC::DrawRow(const SFont& f, std::string_view text, int x, int y)
+void CQtPrintDC::DrawRow(SFont& f, std::string_view text, int x, int y)
 {
     const double baseline = y + f.ascent;
     QString run;
@@ -132,6 +134,7 @@ void CQtPrintDC::DrawRow(const SFont& f, std::string_view text, int x, int y)
             if (run.isEmpty())
                 nRunX = nCellX;
             run += QChar(char16_t(c.ch));
+            m_printed.insert(c.ch);
         } else if (!c.bInvalid && c.ch == U' ') {
             if (!run.isEmpty())
                 run += u' ';
@@ -141,9 +144,22 @@ void CQtPrintDC::DrawRow(const SFont& f, std::string_view text, int x, int y)
             // a control character, shows the replacement character.
             const bool bShown = !c.bInvalid && c.ch >= 0xA0;
             const char32_t ch = bShown ? c.ch : U'\uFFFD';
+            m_printed.insert(ch);
             const QString s = QString::fromUcs4(&ch, 1);
-            UsePainterFont(&f.font);
-            const double advance = QFontMetricsF(f.font, &m_device).horizontalAdvance(s);
+            const QFont* pFont = &f.font;
+            double advance = QFontMetricsF(f.font, &m_device).horizontalAdvance(s);
+            // A glyph narrower or wider than its cells is stretched to them: a gap would read
+            // as a space between two characters, an overlap hides a neighbour.
+            if (advance > 0 && std::abs(advance - cellW) > cellW * 0.03) {
+                const int stretch = std::clamp(int(std::lround(100.0 * cellW / advance)), 50, 200);
+                auto [it, bNew] = f.stretched.try_emplace(stretch, f.font);
+                if (bNew)
+                    it->second.setStretch(stretch);
+                pFont = &it->second;
+                // Measured, a stretched fallback face still reports its plain advance.
+                advance = advance * stretch / 100.0;
+            }
+            UsePainterFont(pFont);
             m_painter.drawText(QPointF(nCellX + (cellW - advance) / 2, baseline), s);
         }
         nCellX += cellW;
@@ -163,6 +179,30 @@ void CQtPrintDC::PainterRestarted()
 {
     m_pPainterFont = nullptr;
     m_bPenSet = false;
+}
+
+char32_t CQtPrintDC::PrintedCharacter(char32_t named) const
+{
+    if (m_printed.count(named))
+        return named;
+    const QString folded = QString::fromUcs4(&named, 1).normalized(QString::NormalizationForm_KC);
+    const QList<uint> ucs4 = folded.toUcs4();
+    if (ucs4.size() == 1 && m_printed.count(char32_t(ucs4.front())))
+        return char32_t(ucs4.front());
+    return named;
+}
+
+bool CQtPrintDC::CorrectPdfText(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = file.readAll();
+    std::string pdf(bytes.constData(), std::size_t(bytes.size()));
+    if (pdftextlayer::CorrectUnicodeMaps(pdf, [this](char32_t ch) { return PrintedCharacter(ch); }) == 0)
+        return true;
+    // The same length: the bytes are written over the old ones.
+    return file.seek(0) && file.write(pdf.data(), qint64(pdf.size())) == qint64(pdf.size());
 }
 
 CPoint CQtPrintDC::HIMETRICtoLP(CPoint pt) const

@@ -3,14 +3,17 @@
 // A printer context on a QPainter: text on the cell grid of the selected font, so a page
 // looks like the screen and a row holds exactly the cells that were counted for it. Runs of
 // plain ASCII are drawn as text with the font's advance stretched to the cell; any other
-// character is drawn alone, centred in its cells. Drawing text, not glyph outlines, keeps
-// the preview's recording small and the PDF's text searchable.
+// character is drawn alone, its advance stretched to its cells, so that a reader of the
+// PDF finds no gaps between characters to take for spaces. Drawing text, not glyph
+// outlines, keeps the preview's recording small and the PDF's text searchable.
 
 #include "platform/CPrintDC.h"
 
 #include <QFont>
 
+#include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QPaintDevice;
@@ -35,6 +38,14 @@ public:
     // The painter was begun again, on another device: its font and pen are its defaults.
     void PainterRestarted();
 
+    // The character printed that a reader given `named` for one of its glyphs should read:
+    // named itself when it was printed, else the printed character it folds to (a Kangxi
+    // radical to its ideograph, as the fonts draw both with one glyph).
+    char32_t PrintedCharacter(char32_t named) const;
+    // Corrects the text layer of the PDF file printed through this context; false when the
+    // file could not be read or written.
+    bool CorrectPdfText(const QString& path) const;
+
 private:
     struct SFont {
         SLogFont desc;
@@ -43,9 +54,10 @@ private:
         int cx = 1;
         int cy = 1;
         double ascent = 0;
+        std::map<int, QFont> stretched; // the face at a horizontal stretch, by stretch
     };
     SFont& Font(const SLogFont& desc);
-    void DrawRow(const SFont& f, std::string_view text, int x, int y);
+    void DrawRow(SFont& f, std::string_view text, int x, int y);
     // Sets the painter's font only when it changes: every change is recorded in a preview.
     void UsePainterFont(const QFont* pFont);
 
@@ -56,4 +68,5 @@ private:
     const QFont* m_pPainterFont = nullptr;
     bool m_bPenSet = false;
     std::vector<printrows::SRow> m_rows;
+    std::unordered_set<char32_t> m_printed;
 };

@@ -67,6 +67,8 @@ bool CQtPrintService::PrintView(CPrintableView& view, QPrinter& printer, bool bP
     }
     view.OnEndPrinting(dc, info);
     painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        dc.CorrectPdfText(printer.outputFileName());
     return true;
 }
 
@@ -75,6 +77,9 @@ void CQtPrintService::OnFilePrint(CPrintableView& view, bool bShowDialog) { Prin
 bool CQtPrintService::Print(CPrintableView& view, bool bShowDialog)
 {
     QPrinter& printer = Printer();
+    // The job is named after the document; the print dialog offers "NAME.pdf" for a file
+    // from it (hello.c: hello.pdf), not "print.pdf".
+    printer.setDocName(QString::fromStdString(view.PrintJobName()));
     if (bShowDialog) {
         QPrintDialog dialog(&printer, m_pParent);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

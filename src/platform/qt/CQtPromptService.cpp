@@ -149,6 +149,22 @@ std::optional<std::string> CQtPromptService::ChooseOpenFile(std::string_view tit
     return Chosen(dialog.selectedFiles().front());
 }
 
+std::vector<std::string> CQtPromptService::ChooseOpenFiles(std::string_view title,
+                                                           std::string_view filter,
+                                                           std::string_view initialDir)
+{
+    QFileDialog dialog(m_parent, FromUtf8(title), FromUtf8(initialDir), FromUtf8(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    FitFileDialog(dialog);
+    std::vector<std::string> paths;
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QString& file : dialog.selectedFiles())
+            if (auto path = Chosen(file))
+                paths.push_back(*path);
+    return paths;
+}
+
 std::optional<std::string> CQtPromptService::ChooseSaveFile(std::string_view title,
                                                             std::string_view filter,
                                                             std::string_view suggestedPath)

@@ -22,6 +22,8 @@ public:
     int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
     std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter,
                                               std::string_view initialDir) override;
+    std::vector<std::string> ChooseOpenFiles(std::string_view title, std::string_view filter,
+                                             std::string_view initialDir) override;
     std::optional<std::string> ChooseSaveFile(std::string_view title, std::string_view filter,
                                               std::string_view suggestedPath) override;
 

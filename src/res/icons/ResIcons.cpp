@@ -180,6 +180,42 @@ void DrawAbout(QPainter& p)
     p.drawRoundedRect(QRectF(7, 7, 2, 5.5), 0.5, 0.5);
 }
 
+// Compile: a page with a gear-like cog; Run: a green triangle; both: the cog and the triangle.
+void DrawCog(QPainter& p, QPointF c, qreal r)
+{
+    p.setPen(QPen(QColor(70, 80, 100), 1.6, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * 3.14159265 / 4;
+        p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * (r * 0.6), c + QPointF(std::cos(a), std::sin(a)) * (r * 1.1));
+    }
+    p.setPen(QPen(QColor(70, 80, 100), 0.8));
+    p.setBrush(QColor(170, 180, 200));
+    p.drawEllipse(c, r * 0.75, r * 0.75);
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, r * 0.3, r * 0.3);
+}
+
+void DrawRunTriangle(QPainter& p, QRectF r)
+{
+    p.setPen(QPen(QColor(20, 110, 30), 0.8));
+    p.setBrush(QColor(60, 180, 70));
+    p.drawPolygon(QPolygonF({r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()}));
+}
+
+void DrawCompile(QPainter& p)
+{
+    Page(p, {1.5, 1.5, 9, 12});
+    DrawCog(p, {10.5, 10.5}, 4);
+}
+
+void DrawRun(QPainter& p) { DrawRunTriangle(p, {3.5, 2.5, 10, 11}); }
+
+void DrawCompileRun(QPainter& p)
+{
+    DrawCog(p, {5.5, 5.5}, 4);
+    DrawRunTriangle(p, {8, 7, 7, 8});
+}
+
 void DrawFileView(QPainter& p)
 {
     p.setPen(QPen(QColor(150, 110, 20), 0.8));
@@ -466,6 +502,9 @@ QIcon CommandIcon(UINT id)
     case ID_EDIT_PASTE: return MakeIcon(DrawPaste);
     case ID_FILE_PRINT: return MakeIcon(DrawPrint);
     case ID_APP_ABOUT: return MakeIcon(DrawAbout);
+    case ID_COMPILE: return MakeIcon(DrawCompile);
+    case ID_RUN: return MakeIcon(DrawRun);
+    case ID_COMPILE_RUN: return MakeIcon(DrawCompileRun);
     case ID_NEW_FOLDER: return MakeIcon(DrawNewFolder);
     case ID_SORT_GROUP_BY_TYPE: return MakeIcon(DrawGroupByType);
     case ID_SORT_ALPHABETIC: case ID_SORTPROPERTIES: return MakeIcon(AToZ);
