@@ -13,6 +13,8 @@ tarn_bench(encoding_bench DEPS tarn_buffer)
 tarn_bench(console_bench DEPS tarn_console)
 tarn_bench(console_window_bench DEPS tarn_console_qt)
 tarn_bench(journal_bench DEPS tarn_journal)
+tarn_bench(assist_bench DEPS tarn_assist)
+tarn_bench(debug_step_bench DEPS tarn_debug)
 # The end-to-end benchmarks drive the real program in a private Xvfb through XTest (and see
 # its pixels change through XDamage); without those libraries they are left out.
 find_package(X11 QUIET)

@@ -7,9 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev
-  tcc libvterm-dev
+  tcc libvterm-dev gdb clangd clang-format
   fonts-noto-cjk fonts-dejavu-core
   poppler-utils
+  xvfb xdotool x11-utils dpkg-dev
 )
 
 missing=()
