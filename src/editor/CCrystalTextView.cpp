@@ -147,6 +147,7 @@ void CCrystalTextView::SetTextFont(const SLogFont& lf)
     m_cxChar = m_cyLine = -1;
     for (auto& f : m_apFontCache)
         f.reset();
+    KeepPaintedStatesIn(0, 0);
     if (m_pWnd) {
         UpdateVScrollBar(false);
         UpdateHScrollBar(false);
@@ -166,6 +167,33 @@ void CCrystalTextView::SetShowMargin(bool bShow)
         RefreshCaret();
         m_pWnd->InvalidateRect(nullptr, false);
     }
+}
+
+int CCrystalTextView::MarginWidthFor(int nLineCount, int cxChar)
+{
+    // Numbers count from 0, so the last line's is the largest.
+    int nDigits = 1;
+    for (int n = std::max(nLineCount - 1, 0); n >= 10; n /= 10)
+        ++nDigits;
+    return std::max(MARGIN_WIDTH, (nDigits + 1) * cxChar);
+}
+
+int CCrystalTextView::MarginWidth()
+{
+    return m_bShowMargin ? MarginWidthFor(LineTotal(), CharWidth()) : 1;
+}
+
+void CCrystalTextView::FollowMarginWidth()
+{
+    const int nWidth = MarginWidth();
+    if (nWidth == m_nMarginShown)
+        return;
+    m_nVisibleColumns = -1;  // the caller brings the horizontal bar up to date
+    if (m_nMarginShown < 0 || !m_pWnd)
+        return;  // nothing painted yet
+    m_nMarginShown = nWidth;
+    RefreshCaret();
+    m_pWnd->InvalidateRect(nullptr, false);
 }
 
 int CCrystalTextView::VisibleLineCount()
@@ -266,6 +294,7 @@ void CCrystalTextView::ScrollToFirstLine(int nLine, bool bUpdateScrollBar)
     m_nFirstLine = nLine;
     if (!m_pWnd)
         return;
+    KeepPaintedStatesIn(nLine, nLine + RowsShown());
     m_pWnd->ScrollWindow(0, LineHeight() * (nOld - nLine), nullptr);
     m_pWnd->UpdateWindow();
     if (bUpdateScrollBar)
@@ -299,6 +328,7 @@ void CCrystalTextView::UpdateVScrollBar(bool bPositionOnly)
         const int nTotal = LineTotal();
         if (nVisible >= nTotal && m_nFirstLine > 0) {
             m_nFirstLine = 0;
+            KeepPaintedStatesIn(0, 0);
             m_pWnd->InvalidateRect(nullptr, true);
             RefreshCaret();
         }
@@ -561,6 +591,61 @@ void CCrystalTextView::RepaintLines(int nFirst, int nLast)
 }
 
 // ---------------------------------------------------------------------------------------
+// Repainting after edits
+
+void CCrystalTextView::RememberPaintedState(int nLine, std::uint32_t dwState)
+{
+    // Room for every row on screen, and the partly shown one at the bottom.
+    const std::size_t nRows = std::size_t(std::max(VisibleLineCount(), 0)) + 2;
+    if (m_paintedStates.size() < nRows)
+        m_paintedStates.assign(nRows * 2, SStateCursor());
+    m_paintedStates[std::size_t(nLine) % m_paintedStates.size()] = {nLine, dwState};
+}
+
+bool CCrystalTextView::PaintedState(int nLine, std::uint32_t& dwState) const
+{
+    if (m_paintedStates.empty() || nLine < 0)
+        return false;
+    const SStateCursor& s = m_paintedStates[std::size_t(nLine) % m_paintedStates.size()];
+    if (s.nLine != nLine)
+        return false;
+    dwState = s.dwState;
+    return true;
+}
+
+void CCrystalTextView::KeepPaintedStatesIn(int nFirst, int nEnd)
+{
+    for (SStateCursor& s : m_paintedStates)
+        if (s.nLine < nFirst || s.nLine >= nEnd)
+            s = SStateCursor();
+}
+
+int CCrystalTextView::RowsShown()
+{
+    if (!m_pWnd)
+        return 0;
+    const int cy = LineHeight();
+    return (m_pWnd->GetClientRect().Height() + cy - 1) / cy;
+}
+
+bool CCrystalTextView::RowsBelowStayRight(std::uint32_t dwFlags, int nLine)
+{
+    if ((dwFlags & UPD_LINE_COUNT) || !(dwFlags & UPD_ONE_LINE) || nLine < 0)
+        return false;
+    if (dwFlags & UPD_FLAGS_ONLY)
+        return true;  // no text changed
+    const int nNext = nLine + 1;
+    if (nNext >= LineTotal() || nNext >= m_nFirstLine + RowsShown())
+        return true;  // below it only empty rows, or nothing on screen
+    std::uint32_t dwPainted = 0;
+    if (!PaintedState(nNext, dwPainted))
+        return false;
+    // The line's start state is remembered for the paint of its row that follows.
+    int nUnused = 0;
+    return ColorizeLine(LineStartState(nLine), nLine, nullptr, nUnused) == dwPainted;
+}
+
+// ---------------------------------------------------------------------------------------
 // Buffer binding and notifications
 
 void CCrystalTextView::BindBuffer()
@@ -587,6 +672,8 @@ void CCrystalTextView::ResetViewState()
     for (auto& f : m_apFontCache)
         f.reset();
     ForgetCheckpoints();
+    m_paintedStates.clear();
+    m_nBatchFirst = m_nBatchLast = -1;
     if (m_bIdleTimer && m_pWnd)
         m_pWnd->KillTimer(TIMER_IDLE_PASS);
     m_bIdleTimer = false;
@@ -609,6 +696,7 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
     if (dwFlags & UPD_EVERYTHING) {
         ResetViewState();
         UpdateVScrollBar(false);
+        FollowMarginWidth();
         UpdateHScrollBar(false);
         ScheduleIdleWork();
         return;
@@ -623,14 +711,27 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
     // One line of many: the window is brought up to date once, by the closing notice.
     const bool bBatch = (dwFlags & UPD_BATCH) != 0;
 
-    // Later lines may change colour, so everything from the changed line down repaints.
-    if (m_pWnd && !bBatch) {
-        const CRect rcClient = m_pWnd->GetClientRect();
-        CRect rc = rcClient;
-        rc.top = (nLine - m_nFirstLine) * LineHeight();
-        rc = rc.Intersect(rcClient);
-        if (!rc.IsRectEmpty())
-            m_pWnd->InvalidateRect(&rc, false);
+    // Rows of lines after an added or removed one show other lines now.
+    if (dwFlags & UPD_LINE_COUNT)
+        KeepPaintedStatesIn(0, nLine + 1);
+
+    // The edited row repaints; the rows below it too unless they show what they should:
+    // their text did not move and the state they start in is the one they were painted in.
+    if (bBatch) {
+        m_nBatchFirst = m_nBatchFirst < 0 ? nLine : std::min(m_nBatchFirst, nLine);
+        m_nBatchLast = std::max(m_nBatchLast, nLine);
+    } else {
+        // A batch that changed only this line is a change of this line.
+        const bool bOthers =
+            m_nBatchFirst >= 0 && (m_nBatchFirst != nLine || m_nBatchLast != nLine);
+        const int nFirst = bOthers ? std::min(nLine, m_nBatchFirst) : nLine;
+        m_nBatchFirst = m_nBatchLast = -1;
+        if (m_pWnd) {
+            if (!bOthers && RowsBelowStayRight(dwFlags, nLine))
+                RepaintLines(nLine, nLine);
+            else
+                RepaintLines(nFirst, -1);
+        }
     }
 
     if (pContext) {
@@ -651,8 +752,10 @@ void CCrystalTextView::OnBufferChange(CBufferView* pSource, CUpdateContext* pCon
 
     if (bBatch)
         return;
-    if (dwFlags & UPD_LINE_COUNT)
+    if (dwFlags & UPD_LINE_COUNT) {
         UpdateVScrollBar(false);
+        FollowMarginWidth();
+    }
     if (dwFlags & UPD_LENGTHS) {
         m_nWidestLine = -1;
         if (!m_bFreezeHScroll)
@@ -709,6 +812,7 @@ void CCrystalTextView::RunCommand(UINT nId)
 void CCrystalTextView::OnSize(int cx, int cy)
 {
     m_nVisibleLines = m_nVisibleColumns = -1;
+    KeepPaintedStatesIn(0, 0);
     UpdateVScrollBar(false);
     UpdateHScrollBar(false);
 }

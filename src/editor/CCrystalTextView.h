@@ -187,7 +187,11 @@ public:
     void OnEditRepeatReverse();
 
     // ---- Layout ---------------------------------------------------------------------
-    int MarginWidth() const { return m_bShowMargin ? 60 : 1; }
+    // The left margin: 60 pixels, wider when the last line's number and a blank cell after
+    // it do not fit in that; a 1-pixel strip when the margin is hidden.
+    int MarginWidth();
+    static int MarginWidthFor(int nLineCount, int cxChar);
+    static constexpr int MARGIN_WIDTH = 60;
     int ColumnOfChar(int nLine, int nCharIndex);
     int CharAtColumn(int nLine, int nColumn);
     CPoint CharAtClientPoint(CPoint point);
@@ -299,7 +303,7 @@ public:
     // Page setup: the margins dialog; OK stores them for the next job.
     void OnFilePageSetup();
 
-    // Shows or hides the left margin (60 pixels, or a 1-pixel strip).
+    // Shows or hides the left margin (see MarginWidth).
     void SetShowMargin(bool bShow);
     bool GetShowMargin() const { return m_bShowMargin; }
     int TabWidth() const { return m_nTabWidth; }
@@ -360,6 +364,21 @@ protected:
     // Starts or stops the idle timer as work is left or not.
     void ScheduleIdleWork();
 
+    // Repainting after edits (CCrystalTextView.cpp): the state each row on screen was
+    // painted with, by line, tells whether the rows below an edited line still show the
+    // right colours.
+    void RememberPaintedState(int nLine, std::uint32_t dwState);
+    bool PaintedState(int nLine, std::uint32_t& dwState) const;
+    // Rows that go off screen, or whose pixels may go, forget their state: a row can only
+    // be compared with what it still shows.
+    void KeepPaintedStatesIn(int nFirst, int nEnd);
+    int RowsShown();  // the last one may be cut by the window's bottom edge
+    // Whether, after the change of line nLine that dwFlags describe, the rows below it show
+    // what they should (only the line's own row needs painting).
+    bool RowsBelowStayRight(std::uint32_t dwFlags, int nLine);
+    // A margin that must widen or narrow after the line count changed moves the text.
+    void FollowMarginWidth();
+
 public:
     // ---- Fields ---------------------------------------------------------------------
     // The remembered search (find).
@@ -412,6 +431,13 @@ public:
         std::uint32_t dwState = 0;
     };
     std::array<SStateCursor, 2> m_stateCursors;
+    // Slot nLine % size: the state row nLine was last painted in (nLine -1: none). Holds
+    // more slots than rows on screen, so rows in view never share one.
+    std::vector<SStateCursor> m_paintedStates;
+    // The lines changed by notices whose repaint waits for the closing one (-1: none).
+    int m_nBatchFirst = -1;
+    int m_nBatchLast = -1;
+    int m_nMarginShown = -1;   // the margin width of the last paint
 
     bool m_bDragPending = false;
     bool m_bDragSourceActive = false;

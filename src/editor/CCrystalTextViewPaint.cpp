@@ -97,6 +97,7 @@ void CCrystalTextView::OnDraw(CCanvas& dc, const CRect& rcClip)
     const int cy = LineHeight();
     OrderSelection();
     const int nMargin = MarginWidth();
+    m_nMarginShown = nMargin;
 
     int nLine = m_nFirstLine;
     for (int y = rcClient.top; y < rcClient.bottom; y += cy, ++nLine) {
@@ -106,9 +107,14 @@ void CCrystalTextView::OnDraw(CCanvas& dc, const CRect& rcClip)
         if (y >= rcClip.bottom)
             break;
         const int nPaint = nLine < nTotal ? nLine : -1;
-        // A repaint starts at the top row's state without walking to it again.
-        if (nLine == m_nFirstLine && nPaint >= 0)
-            m_stateCursors[0] = {nLine, LineStartState(nLine)};
+        if (nPaint >= 0) {
+            // Each row starts where the one above ended, remembered by the paint of that
+            // row; a repaint starts at the top row's state without walking to it again.
+            const std::uint32_t dwState = LineStartState(nPaint);
+            if (nLine == m_nFirstLine)
+                m_stateCursors[0] = {nLine, dwState};
+            RememberPaintedState(nPaint, dwState);
+        }
         PaintMargin(dc, CRect(rcClient.left, y, rcClient.left + nMargin, y + cy), nPaint);
         PaintLine(dc, CRect(rcClient.left + nMargin, y, rcClient.right, y + cy), nPaint);
     }

@@ -2,6 +2,8 @@
 
 #include "platform/Utf8Cells.h"
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 namespace {
@@ -53,33 +55,161 @@ TEST_F(ViewTest, ChangeAdjustsCaretSelectionAndPivot)
     EXPECT_EQ(view.SelFrom(), CPoint(1, 1));  // inside it: collapses to its start
 }
 
-TEST_F(ViewTest, AnEditRepaintsFromItsLineToTheBottom)
+// A state that flips at every '#' and colours the line it starts: an edit that changes
+// a line's end state changes the colours of every later row.
+std::uint32_t ColourFlipAtHash(std::uint32_t dwState, std::string_view line, SColorRun* pRuns,
+                               int& nRuns)
 {
-    Open(Numbered(50));
-    view.ScrollToFirstLine(5, true);
+    if (pRuns) {
+        pRuns[0] = {0, dwState ? TCLR_COMMENT : TCLR_NORMAL_TEXT};
+        nRuns = 1;
+    }
+    return FlipAtHash(dwState, line, pRuns, nRuns);
+}
+
+// What a painted row shows, drawing call by drawing call.
+std::string RowPicture(const CFakeCanvas& dc, int nTop)
+{
+    std::string out;
+    for (const CFakeCanvas::SCall& c : dc.Row(nTop))
+        out += std::to_string(c.kind) + "@" + std::to_string(c.x) + "," +
+               std::to_string(c.rc.left) + "-" + std::to_string(c.rc.right) + " '" + c.text +
+               "' " + std::to_string(c.crText) + "/" + std::to_string(c.crBack) + "; ";
+    return out;
+}
+
+// After an edit the row of the edited line repaints; the rows below it only when lines came
+// or went (they show other lines now) or the state at the end of the edited line changed
+// (their colours may change).
+TEST_F(ViewTest, AnEditRepaintsTheRowsBelowItOnlyWhenTheyChange)
+{
+    view.colorize = ColourFlipAtHash;
+    const int nRows = 25;
+    const int kBottom = -1;
     struct Case {
         const char* name;
         std::function<void()> edit;
-        int nTop;
+        int nTop;               // the first row repainted; -1: none
+        int nBottom;            // one past the last, in rows, or kBottom
+        int nBottomUnpainted;   // the same before anything was painted
     };
     const Case cases[] = {
-        {"inside one line", [&] { Insert({1, 12}, "x"); }, (12 - 5) * cy},
-        {"line split", [&] { Insert({1, 8}, "\n"); }, (8 - 5) * cy},
-        {"above the window", [&] { Delete({0, 1}, {0, 2}); }, 0},
-        {"below the window", [&] { Insert({0, 40}, "x"); }, -1},
+        {"typing, the same state after", [&] { Insert({1, 12}, "x"); }, 7, 8, kBottom},
+        {"typing that flips the state", [&] { Insert({1, 12}, "#"); }, 7, kBottom, kBottom},
+        {"the flip taken back", [&] { Delete({1, 12}, {2, 12}); }, 7, kBottom, kBottom},
+        {"line split", [&] { Insert({1, 8}, "\n"); }, 3, kBottom, kBottom},
+        {"lines joined", [&] { Delete({1, 8}, {0, 9}); }, 3, kBottom, kBottom},
+        {"the last row", [&] { Insert({0, 5 + nRows - 1}, "#"); }, nRows - 1, nRows, nRows},
+        {"a flag", [&] { buf.ChangeLineFlag(9, LINE_MARKED, true, false); }, 4, 5, 5},
+        {"a replacement in one line", [&] {
+             CPoint ptEnd;
+             buf.ReplaceSpans(nullptr, {{0, 10}}, 4, "LINE", ACT_UNKNOWN, ptEnd);
+         }, 5, 6, kBottom},
+        {"replacements in two lines", [&] {
+             CPoint ptEnd;
+             buf.ReplaceSpans(nullptr, {{0, 10}, {0, 12}}, 4, "line", ACT_UNKNOWN, ptEnd);
+         }, 5, kBottom, kBottom},
+        {"below the window", [&] { Insert({0, 40}, "#"); }, -1, -1, -1},
+        // No row on screen shows what the next line started in: everything repaints.
+        {"typing above the window", [&] { Insert({0, 1}, "x"); }, 0, kBottom, kBottom},
+        {"lines joined above the window", [&] { Delete({0, 1}, {0, 2}); }, 0, kBottom, kBottom},
     };
-    for (const Case& c : cases) {
-        wnd.ClearLog();
-        c.edit();
-        bool bFound = false;
-        for (const auto& inv : wnd.invalidated) {
-            if (inv.rc.bottom == wnd.client.bottom && inv.rc.top == c.nTop &&
-                inv.rc.left == 0 && inv.rc.right == wnd.client.right) {
-                bFound = true;
-                EXPECT_FALSE(inv.bErase) << c.name;
+    for (const bool bPainted : {true, false}) {
+        Open(Numbered(50));
+        view.ScrollToFirstLine(5, true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bPainted ? "" : ", nothing painted yet"));
+            if (bPainted) {
+                CFakeCanvas dc;
+                view.OnDraw(dc, wnd.client);
             }
+            wnd.ClearLog();
+            c.edit();
+            const int nBottom = bPainted ? c.nBottom : c.nBottomUnpainted;
+            const CRect expected =
+                c.nTop < 0 ? CRect()
+                           : CRect(0, c.nTop * cy, wnd.client.right,
+                                   nBottom == kBottom ? wnd.client.bottom : nBottom * cy);
+            CRect all;
+            for (const auto& inv : wnd.invalidated) {
+                EXPECT_FALSE(inv.bErase);
+                all = all.IsRectEmpty() ? inv.rc
+                                        : CRect(std::min(all.left, inv.rc.left),
+                                                std::min(all.top, inv.rc.top),
+                                                std::max(all.right, inv.rc.right),
+                                                std::max(all.bottom, inv.rc.bottom));
+            }
+            EXPECT_EQ(all, expected);
         }
-        EXPECT_EQ(bFound, c.nTop >= 0) << c.name;
+    }
+}
+
+// Whatever the edits, painting only what they invalidated leaves the screen as a full paint
+// of the text would show it.
+TEST_F(ViewTest, RepaintingTheInvalidatedRowsGivesTheWholePicture)
+{
+    view.colorize = ColourFlipAtHash;
+    Open(Numbered(60), 30, 20);
+    view.ScrollToFirstLine(10, true);
+    std::map<int, std::string> screen;  // by row top
+    const auto paint = [&](const CRect& rc) {
+        CFakeCanvas dc;
+        view.OnDraw(dc, rc);
+        for (int y = 0; y < wnd.client.bottom; y += cy)
+            if (!dc.Row(y).empty())
+                screen[y] = RowPicture(dc, y);
+    };
+    paint(wnd.client);
+    std::mt19937 rng(35);
+    const char* pieces[] = {"#", "x", "\n", "#\n#", "ab#"};
+    wnd.ClearLog();
+    for (int step = 0; step < 400; ++step) {
+        if (rng() % 6 == 0 && wnd.invalidated.empty()) {
+            // Scrolling moves the pixels with their lines; only the uncovered rows paint.
+            const int nOld = view.FirstLine();
+            const int nNew = std::clamp(nOld + int(rng() % 11u) - 5, 0, buf.LineCount() - 20);
+            view.ScrollToFirstLine(nNew, true);
+            const int dy = (nOld - nNew) * cy;
+            std::map<int, std::string> moved;
+            for (int y = 0; y < wnd.client.bottom; y += cy) {
+                if (y - dy >= 0 && y - dy < wnd.client.bottom)
+                    moved[y] = screen[y - dy];
+            }
+            screen = moved;
+            for (int y = 0; y < wnd.client.bottom; y += cy)
+                if (!screen.count(y))
+                    paint(CRect(0, y, wnd.client.right, y + cy));
+            wnd.ClearLog();
+            continue;
+        }
+        const int nLine = 5 + int(rng() % 30u);
+        const int nLen = buf.LineLength(nLine);
+        if (rng() % 3 == 0 && nLen > 0) {
+            const int nEndLine = rng() % 4 == 0 ? nLine + 1 : nLine;
+            const int nEnd = nEndLine == nLine ? nLen : std::min(1, buf.LineLength(nEndLine));
+            Delete({int(rng() % unsigned(nLen)), nLine}, {nEnd, nEndLine});
+        } else {
+            Insert({int(rng() % unsigned(nLen + 1)), nLine}, pieces[rng() % std::size(pieces)]);
+        }
+        if (rng() % 5 == 0)
+            continue;  // the next edit comes before the paint
+        for (const auto& inv : wnd.invalidated)
+            paint(inv.rc);
+        wnd.ClearLog();
+
+        CFakeWindow freshWnd;
+        freshWnd.client = wnd.client;
+        CTestTextView fresh;
+        fresh.colorize = ColourFlipAtHash;
+        fresh.pTestBuffer = &buf;
+        fresh.OnCreate(&freshWnd);
+        fresh.OnInitialUpdate();
+        fresh.OnSetFocus();
+        fresh.ScrollToFirstLine(view.FirstLine(), false);
+        CFakeCanvas whole;
+        fresh.OnDraw(whole, freshWnd.client);
+        for (int y = 0; y < wnd.client.bottom; y += cy)
+            ASSERT_EQ(screen[y], RowPicture(whole, y)) << "step " << step << " row " << y / cy;
     }
 }
 

@@ -15,6 +15,7 @@ public:
     static constexpr int kCy = 16;
 
     CRect client{0, 0, 60 + 80 * kCx, 25 * kCy};
+    CSize cell{kCx, kCy};  // what the font measures
 
     struct SScroll {
         int dx, dy;
@@ -49,7 +50,7 @@ public:
     CSize MeasureFont(const SLogFont& font) override
     {
         measured.push_back(font);
-        return {kCx, kCy};
+        return cell;
     }
     void InvalidateRect(const CRect* pRect, bool bErase) override
     {

@@ -1,5 +1,7 @@
 #include "ViewTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 const COLORREF kNormal = RGB(200, 200, 200);
@@ -38,6 +40,14 @@ std::vector<SPiece> TextPieces(const CFakeCanvas& dc, int nRow)
             out.push_back({'T', c.x, 0, c.text, c.crText, c.crBack});
     }
     return out;
+}
+
+std::string Numbered(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += (i ? "\n" : "") + ("line " + std::to_string(i));
+    return text;
 }
 
 } // namespace
@@ -286,4 +296,55 @@ TEST_F(ViewTest, OnlyRowsInTheClipArePainted)
     for (const auto& c : dc.calls)
         EXPECT_EQ(c.kind == CFakeCanvas::Fill ? c.rc.top : c.y, 2 * cy);
     EXPECT_FALSE(dc.calls.empty());
+}
+
+// Numbers count from 0, so the last line's is the widest; with a blank cell after it, it
+// must fit in the margin, which otherwise keeps its 60 pixels.
+TEST_F(ViewTest, TheMarginWidensOnlyWhenTheLastNumberDoesNotFit)
+{
+    struct Case {
+        int nLines;
+        int cx;
+        int nWidth;
+    };
+    const Case cases[] = {
+        {1, 8, 60},           {11, 8, 60},          {1'000'000, 8, 60},
+        {1'000'001, 8, 64},   {10'000'000, 8, 64},  {10'000'001, 8, 72},
+        {100'000'001, 8, 80}, {2'147'483'647, 8, 88},
+        {100, 20, 60},        {101, 20, 80},        {0, 20, 60},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCrystalTextView::MarginWidthFor(c.nLines, c.cx), c.nWidth)
+            << c.nLines << " lines, cells " << c.cx;
+
+    // A line more moves the text of every row right; a line less moves it back.
+    wnd.cell = {20, cy};
+    Open(Numbered(100));
+    CFakeCanvas before;
+    view.OnDraw(before, wnd.client);
+    EXPECT_EQ(TextPieces(before, 0).front().x, 60);
+    const int nColumns = view.VisibleColumnCount();
+
+    struct Step {
+        std::function<void()> edit;
+        int nMargin;
+    };
+    const Step steps[] = {
+        {[&] { Insert({7, 99}, "\nlast"); }, 80},
+        {[&] { Delete({7, 99}, {4, 100}); }, 60},
+    };
+    for (const Step& s : steps) {
+        wnd.ClearLog();
+        s.edit();
+        SCOPED_TRACE(buf.LineCount());
+        EXPECT_EQ(view.MarginWidth(), s.nMargin);
+        EXPECT_TRUE(std::any_of(wnd.invalidated.begin(), wnd.invalidated.end(),
+                                [&](const auto& inv) { return inv.rc == wnd.client; }));
+        EXPECT_EQ(view.VisibleColumnCount(), nColumns - (s.nMargin - 60) / 20);
+        EXPECT_EQ(view.CharAtClientPoint({s.nMargin + 20, 0}), CPoint(1, 0));
+        CFakeCanvas dc;
+        view.OnDraw(dc, wnd.client);
+        EXPECT_EQ(TextPieces(dc, 0).front().x, s.nMargin);
+        EXPECT_EQ(TextPieces(dc, 0).front().text, "line 0");
+    }
 }

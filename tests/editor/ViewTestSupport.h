@@ -98,3 +98,8 @@ inline std::ostream& operator<<(std::ostream& os, const CPoint& p)
 {
     return os << "(" << p.x << ", " << p.y << ")";
 }
+
+inline std::ostream& operator<<(std::ostream& os, const CRect& r)
+{
+    return os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}

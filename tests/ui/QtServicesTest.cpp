@@ -12,10 +12,13 @@
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -67,6 +70,49 @@ TEST(QtClipboard, TextRoundTripsAsUtf8)
     ASSERT_TRUE(clipboard.GetText(back));
     EXPECT_EQ(back, text);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(text));
+}
+
+// Paste's state is asked after every key: the answer comes from the clipboard's change
+// signal, and the system is asked once per change, not once per question.
+TEST(QtClipboard, HasTextAsksTheSystemOncePerChange)
+{
+    struct CCountingClipboard : CQtClipboard {
+        int nAsked = 0;
+        bool AskSystemHasText() override
+        {
+            ++nAsked;
+            return CQtClipboard::AskSystemHasText();
+        }
+    } clipboard;
+    QClipboard* system = QGuiApplication::clipboard();
+    system->setText(Q("first"));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(clipboard.HasText());
+    EXPECT_EQ(clipboard.nAsked, 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool bHasText;
+    };
+    const Step steps[] = {
+        {"cleared by another program", [&] { system->clear(); }, false},
+        {"text from another program", [&] { system->setText(Q("二")); }, true},
+        {"an image only", [&] {
+             auto* data = new QMimeData;
+             data->setData(Q("image/png"), QByteArray("\x89PNG"));
+             system->setMimeData(data);
+         }, false},
+        {"copied here", [&] { clipboard.SetText("三"); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        clipboard.nAsked = 0;
+        EXPECT_EQ(clipboard.HasText(), s.bHasText);
+        EXPECT_EQ(clipboard.HasText(), s.bHasText);
+        EXPECT_EQ(clipboard.nAsked, 1);
+    }
 }
 
 TEST(QtPromptService, MessageBoxButtonsIconsAndAnswersFollowTheStyle)
