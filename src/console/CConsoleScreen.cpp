@@ -1,6 +1,6 @@
 #include "console/CConsoleScreen.h"
 
-#include "console/AppendUtf8.h"
+#include "platform/AppendUtf8.h"
 
 #include <vterm.h>
 

@@ -1,6 +1,6 @@
 #include "console/CConsoleView.h"
 
-#include "console/AppendUtf8.h"
+#include "platform/AppendUtf8.h"
 #include "platform/Utf8Cells.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "frame/OutputToneIcons.h"
 #include "platform/qt/CQtClipboard.h"
 #include "res/AppCommandIds.h"
+#include "res/ResCommands.h"
 #include "res/ResMenus.h"
 #include "res/ResourceIds.h"
 
@@ -314,18 +315,26 @@ std::unique_ptr<QMenu> COutputList::CreateContextMenu()
     auto menu = std::make_unique<QMenu>(popup ? ToQString(popup->text) : QString(), this);
     if (!popup)
         return menu;
-    for (const SMenuItem& entry : popup->popup) {
-        if (entry.IsSeparator()) {
-            menu->addSeparator();
-            continue;
-        }
-        const UINT id = entry.nID;
-        QAction* action = menu->addAction(ToQString(entry.text));
+    const auto add = [&](UINT id, const QString& text) {
+        QAction* action = menu->addAction(text);
         action->setData(id);
         CCmdUI ui(id, true);
         if (OnUpdateCommand(ui) && ui.m_enabled)
             action->setEnabled(*ui.m_enabled);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    };
+    for (const SMenuItem& entry : popup->popup) {
+        if (entry.IsSeparator())
+            menu->addSeparator();
+        else
+            add(entry.nID, ToQString(entry.text));
+    }
+    // A list with explanations offers them to a copy too, after the menu's own items:
+    // students paste errors into questions to their teachers.
+    if (m_bAnnotated) {
+        menu->addSeparator();
+        if (const SCommand* copy = FindCommand(ID_EDIT_COPY_WITH_NOTES))
+            add(copy->nID, ToQString(copy->menuText));
     }
     return menu;
 }

@@ -1,5 +1,7 @@
 #include "judge/Json.h"
 
+#include "platform/AppendUtf8.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -153,25 +155,6 @@ private:
             else return Fail("\\u 后面应该有四位十六进制数");
         }
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
     }
 
     // Checks one raw UTF-8 sequence at m_pos and copies it.

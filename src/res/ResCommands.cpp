@@ -40,7 +40,7 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_EDIT_COPY), .menuText = "复制(&C)", .keys = {Ctrl('C'), Ctrl(VK_INSERT)}},
         {NAMED(ID_EDIT_PASTE), .menuText = "粘贴(&P)", .keys = {Ctrl('V'), Shift(VK_INSERT)}, .bBasic = true},
         {NAMED(ID_EDIT_CLEAR), .menuText = "清除(&C)"},
-        {NAMED(ID_EDIT_COPY_WITH_NOTES), .menuText = "复制（含说明）"},
+        {NAMED(ID_EDIT_COPY_WITH_NOTES), .menuText = "复制（含说明）(&N)"},
         {NAMED(ID_EDIT_SELECT_ALL), .menuText = "全选(&L)", .keys = {Ctrl('A')}},
         {NAMED(ID_EDIT_FIND), .menuText = "查找(&F)...", .keys = {Ctrl('F')}},
         {NAMED(ID_EDIT_REPEAT), .menuText = "查找下一个(&I)", .keys = {Key(VK_F3)}},

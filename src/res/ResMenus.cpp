@@ -88,8 +88,7 @@ std::vector<SMenuItem> ExplorerPopup()
 
 std::vector<SMenuItem> OutputPopup()
 {
-    return {Popup("弹出项", {Cmd(ID_EDIT_COPY, "复制(&C)"), Cmd(ID_EDIT_COPY_WITH_NOTES, "复制（含说明）(&N)"),
-                             Cmd(ID_EDIT_CLEAR), Sep(),
+    return {Popup("弹出项", {Cmd(ID_EDIT_COPY, "复制(&C)"), Cmd(ID_EDIT_CLEAR), Sep(),
                              Cmd(ID_VIEW_OUTPUTWND, "隐藏(&H)")})};
 }
 

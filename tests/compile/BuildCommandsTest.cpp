@@ -219,8 +219,9 @@ TEST_F(BuildCommandsTest, CompileAndRunRunsOnlyWhenTheCompileSucceeded)
         runner.Finish(c.result);
         EXPECT_EQ(output.compile.back(), c.bRuns ? kCompileOk : kCompileFailed);
         EXPECT_EQ(output.run.size(), c.bRuns ? 2u : 0u);
-        if (c.bRuns)
+        if (c.bRuns) {
             EXPECT_EQ(output.run[0], kRunOk);
+        }
     }
     // A plain Compile never runs, nor does one after a Compile and Run was stopped.
     output.run.clear();

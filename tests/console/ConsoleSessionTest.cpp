@@ -123,13 +123,15 @@ int main(void) { signal(SIGHUP, SIG_IGN); printf("deaf\n"); fflush(stdout); for 
             Start(session, exe);
             pid = session.Pid();
             ASSERT_GT(pid, 0);
-            if (exe == stubborn)
+            if (exe == stubborn) {
                 ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "deaf"); }));
+            }
             session.Terminate();
             // Closing does not wait for the program's end, which comes in the background:
             // the program that ignores the hangup is still there when it returns.
-            if (exe == stubborn)
+            if (exe == stubborn) {
                 EXPECT_EQ(::kill(-pid, 0), 0) << "closing waited for the program's end";
+            }
         }
         // Nothing of its process group is left.
         WaitUntil([&] { return ::kill(-pid, 0) != 0; });

@@ -238,8 +238,9 @@ TEST_F(JournalTest, AJournalCutOrDamagedAnywhereRebuildsASoundRecentState)
             damaged[cut] = char(damaged[cut] ^ 0x20);
             std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
             const SRestoreReport damagedReport = Rebuild(file).first;
-            if (damagedReport.result == ERestoreResult::Restored)
+            if (damagedReport.result == ERestoreResult::Restored) {
                 EXPECT_LE(damagedReport.nGoodBytes, cut) << "damaged at " << cut;
+            }
         }
     }
     EXPECT_EQ(Rebuild(journal.FilePath()).second, BufferText(buffer));

@@ -2,6 +2,8 @@
 
 // Temporary folders and programs compiled by tcc for the judge's tests.
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,20 +17,7 @@ namespace judgetest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarn-judge-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
+using TempDir = CTempFolder;
 
 inline void WriteFile(const fs::path& path, const std::string& text)
 {

@@ -160,7 +160,7 @@ TEST_F(CompileWithTcc, CompilerNextToTheProgramIsUsedFirstAndMegabytesAreKept)
     EXPECT_GT(Captured().size(), 4'000'000u);
     EXPECT_TRUE(Captured() == expected);
     EXPECT_EQ(Verdict(), kCompileFailed);
-    EXPECT_EQ(ReadFile(dir.path / "args"), "./prog.c\n-o\n./prog\n");
+    EXPECT_EQ(ReadFile(dir.path / "args"), "./prog.c\n-o\n./prog\n-lm\n");
 }
 
 TEST_F(CompileWithTcc, MissingOrBrokenCompilerIsAFailedReportNotAnExit)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 
@@ -56,6 +57,8 @@ TEST_F(CompilerMessagesUi, MessagesAreTonedExplainedAndLeadToTheLineOfAFileNotYe
     ASSERT_TRUE(Start({QString::fromStdString(main)}));
     Frame().show();
     CompileActive();
+    // The list's last resize re-wraps the explanations into rows, which starts the rows over.
+    Settle();
 
     const COutputListModel& model = List().Model();
     const int included = RowWith(QStringLiteral("In file included from ./main.c:1:"));
@@ -77,6 +80,16 @@ TEST_F(CompilerMessagesUi, MessagesAreTonedExplainedAndLeadToTheLineOfAFileNotYe
     const QString withNotes = List().SelectedText(true);
     EXPECT_TRUE(withNotes.contains(QStringLiteral("./inc/shapes.h:2: error: 'zz' undeclared\n") + explanation)) << withNotes.toStdString();
     EXPECT_TRUE(List().OnCommand(ID_EDIT_COPY_WITH_NOTES));
+    // It is offered after the list's own menu, which stays as it is.
+    {
+        const std::unique_ptr<QMenu> menu = List().CreateContextMenu();
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_GE(actions.size(), 2);
+        EXPECT_EQ(actions.back()->data().toUInt(), ID_EDIT_COPY_WITH_NOTES);
+        EXPECT_TRUE(actions.back()->isEnabled());
+        EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+        EXPECT_EQ(actions.front()->data().toUInt(), ID_EDIT_COPY);
+    }
 
     // Double-click on the explanation row: the header opens, its line 1 (tcc's 2) selected
     // and marked in the margin.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Appends the UTF-8 bytes of one character: libvterm hands out code points.
+// Appends the UTF-8 bytes of one code point (the terminal and JSON escapes hand them out).
 inline void AppendUtf8(std::string& out, char32_t ch)
 {
     if (ch < 0x80) {
