@@ -26,7 +26,6 @@
 #include <QToolButton>
 
 using mainframe::Res;
-using mainframe::MenuSafe;
 
 // The frame's life and its commands. Its other jobs live beside it: keys and events
 // (CMainFrameEvents), menus (CMainFrameMenus), the status bar (CMainFrameStatusBar), the

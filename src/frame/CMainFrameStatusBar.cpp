@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 using mainframe::Res;
-using mainframe::MenuSafe;
 
 // The status bar: the message pane, the active view's indicators (caret position, line
 // endings, overwrite), the encoding pane and the lock-key indicators.
