@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -422,4 +423,33 @@ TEST_F(ShellTest, FirstWindowFillsMostOfTheScreenUntilALayoutIsSaved)
     Stop();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame().geometry().size(), QSize(500, 400));
+}
+
+TEST_F(ShellTest, EachPaneCommandShowsAndHidesItsOwnPaneOnly)
+{
+    ASSERT_TRUE(Start());
+    Frame().show();
+    Settle();
+    const struct {
+        UINT id;
+        QDockWidget* pane;
+    } panes[] = {{ID_VIEW_FILEVIEW, &Frame().FileView()},
+                 {ID_VIEW_CLASSVIEW, &Frame().ClassView()},
+                 {ID_VIEW_OUTPUTWND, &Frame().OutputPane()},
+                 {ID_VIEW_PROPERTIESWND, &Frame().PropertiesPane()}};
+    for (const auto& c : panes) {
+        SCOPED_TRACE(c.id);
+        std::vector<bool> before;
+        for (const auto& other : panes)
+            before.push_back(other.pane->isVisible());
+        Run(c.id);
+        Settle();
+        for (size_t i = 0; i < std::size(panes); ++i)
+            EXPECT_EQ(panes[i].pane->isVisible(), panes[i].pane == c.pane ? !before[i] : bool(before[i]));
+        CCmdUI ui(c.id);
+        Frame().UpdateCmdUI(ui);
+        EXPECT_EQ(ui.m_check.value_or(0) != 0, c.pane->isVisible());
+        Run(c.id);
+        Settle();
+    }
 }
