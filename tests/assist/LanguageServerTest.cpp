@@ -1,4 +1,5 @@
 #include "assist/CLanguageServer.h"
+#include "TextLines.h"
 #include "assist/LspPositions.h"
 
 #include <chrono>
@@ -7,19 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (true) {
-        const size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 // A realistic student program with Chinese in its code lines.
 constexpr std::string_view kProgram = R"(#include <stdio.h>

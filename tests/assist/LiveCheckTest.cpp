@@ -1,4 +1,5 @@
 #include "assist/LiveCheck.h"
+#include "TextLines.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -6,19 +7,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (true) {
-        const size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 } // namespace
 
