@@ -262,8 +262,27 @@ void CCrystalTextView::PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRe
     const int cy = LineHeight();
     const int nCells = ColumnsOf(m_strComposition, m_nTabWidth);
     const COLORREF crText = ColorOfIndex(TCLR_NORMAL_TEXT);
-    dc.DrawCells(ptOrigin.x, ptOrigin.y, cx, cy, m_strComposition, FontFor(false, false), crText,
-                 ColorOfIndex(TCLR_TEXT_BACKGROUND), rcClip);
+    // Piece by piece: plain, then each highlighted segment in the selection's colours.
+    const std::string_view text = m_strComposition;
+    const auto boundary = [&](int n) { return int(BoundaryAtOrBefore(text, std::size_t(std::clamp(n, 0, int(text.size()))))); };
+    int nDone = 0, x = ptOrigin.x;
+    const auto draw = [&](int nTo, bool bHighlight) {
+        if (nTo <= nDone)
+            return;
+        const std::string_view piece = text.substr(std::size_t(nDone), std::size_t(nTo - nDone));
+        dc.DrawCells(x, ptOrigin.y, cx, cy, piece, FontFor(false, false),
+                     bHighlight ? ColorOfIndex(TCLR_SELECTION_TEXT) : crText,
+                     ColorOfIndex(bHighlight ? TCLR_SELECTION_BACKGROUND : TCLR_TEXT_BACKGROUND), rcClip);
+        x += ColumnsOf(piece, m_nTabWidth) * cx;
+        nDone = nTo;
+    };
+    std::vector<std::pair<int, int>> highlights = m_compositionHighlights;
+    std::sort(highlights.begin(), highlights.end());
+    for (const auto& [nStart, nEnd] : highlights) {
+        draw(boundary(nStart), false);
+        draw(boundary(nEnd), true);
+    }
+    draw(int(text.size()), false);
     dc.FillRect(CRect(ptOrigin.x, ptOrigin.y + cy - 1, ptOrigin.x + nCells * cx, ptOrigin.y + cy).Intersect(rcClip),
                 crText);
     ptOrigin.x += nCells * cx;
