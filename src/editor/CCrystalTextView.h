@@ -464,6 +464,7 @@ public:
     std::string m_strComposition;
     int m_nCompositionCursor = 0;
     std::vector<std::pair<int, int>> m_compositionHighlights;
+    int m_nComposeEndX = 0; // painting: where the pre-edit ended on its row
     bool m_bNoDragDrop = false;
     bool m_bHeaderOn = false;
     bool m_bFooterOn = true;

@@ -243,6 +243,18 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
     }
     if (!bComposed)
         PaintComposition(dc, ptOrigin, rc);
+    if (bCompose && UsesBlockCaret() && nComposeAt < nLength) {
+        // Overwriting, the commit replaces characters from the one after the pre-edit on,
+        // one for each it holds: that one is framed.
+        const int nCells = text[std::size_t(nComposeAt)] == '\t' ? 1 : utf8cells::DecodeAt(text, std::size_t(nComposeAt)).nCells;
+        const CRect frame(m_nComposeEndX, rc.top, m_nComposeEndX + nCells * cx, rc.top + LineHeight());
+        const COLORREF crFrame = ColorOfIndex(TCLR_NORMAL_TEXT);
+        for (const CRect& side : {CRect(frame.left, frame.top, frame.right, frame.top + 1),
+                                  CRect(frame.left, frame.bottom - 1, frame.right, frame.bottom),
+                                  CRect(frame.left, frame.top, frame.left + 1, frame.bottom),
+                                  CRect(frame.right - 1, frame.top, frame.right, frame.bottom)})
+            dc.FillRect(CRect(side).Intersect(rc), crFrame);
+    }
 
     CRect rcRest(std::max(ptOrigin.x, rc.left), rc.top, rc.right, rc.bottom);
     if (rcRest.IsRectEmpty())
@@ -286,6 +298,7 @@ void CCrystalTextView::PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRe
     dc.FillRect(CRect(ptOrigin.x, ptOrigin.y + cy - 1, ptOrigin.x + nCells * cx, ptOrigin.y + cy).Intersect(rcClip),
                 crText);
     ptOrigin.x += nCells * cx;
+    m_nComposeEndX = ptOrigin.x;
 }
 
 void CCrystalTextView::PaintSegmentWithSelection(CCanvas& dc, CPoint& ptOrigin,
