@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -295,8 +298,55 @@ void COutputList::resizeEvent(QResizeEvent* event)
     if (!m_bAnnotated || !m_model->HasExplanations() || ExplanationWidth() == m_wrapWidth)
         return;
     m_wrapWidth = ExplanationWidth();
+    // Rows are made again: the selected items are kept, and the current row and the top row
+    // as places in their items: the line, and for an explanation its part (as near as the
+    // new rows allow).
+    struct SPlace {
+        int item, nLine, nPart;
+    };
+    // One walk each way, however much is selected: the place of every row before, the
+    // plain rows (in order) after.
+    std::vector<SPlace> places(std::size_t(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const bool bPart = m_model->IsExplanationRow(row);
+        const bool bFirst = row == m_model->FirstRow(m_model->ItemOfRow(row));
+        const SPlace before = row > 0 ? places[std::size_t(row - 1)] : SPlace{0, -1, 0};
+        places[std::size_t(row)] = {m_model->ItemOfRow(row), bFirst ? 0 : before.nLine + (bPart ? 0 : 1),
+                                    bPart ? (bFirst ? 1 : before.nPart + 1) : 0};
+    }
+    const auto place = [&](int row) { return places[std::size_t(row)]; };
+    std::vector<int> plainRows;
+    const auto rowOf = [&](const SPlace& at) {
+        if (plainRows.empty())
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                if (!m_model->IsExplanationRow(row))
+                    plainRows.push_back(row);
+        const int first = m_model->FirstRow(at.item), last = m_model->LastRow(at.item);
+        const auto itemStart = std::lower_bound(plainRows.begin(), plainRows.end(), first);
+        const auto lineAt = std::min(itemStart + at.nLine, plainRows.end() - 1);
+        int row = std::clamp(*lineAt, first, last);
+        for (int nPart = 0; nPart < at.nPart && row < last && m_model->IsExplanationRow(row + 1); ++nPart)
+            ++row;
+        return row;
+    };
+    // The selection is of whole items.
+    std::set<int> selected;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        selected.insert(m_model->ItemOfRow(index.row()));
+    const QModelIndex current = currentIndex();
+    const std::optional<SPlace> currentAt = current.isValid() ? std::optional(place(current.row())) : std::nullopt;
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    const std::optional<SPlace> topAt = top.isValid() ? std::optional(place(top.row())) : std::nullopt;
     m_model->Rewrap();
     RemeasureAll();
+    if (currentAt)
+        selectionModel()->setCurrentIndex(m_model->index(rowOf(*currentAt), 0), QItemSelectionModel::NoUpdate);
+    QItemSelection selection;
+    for (const int item : selected)
+        selection.select(m_model->index(m_model->FirstRow(item), 0), m_model->index(m_model->LastRow(item), 0));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (topAt)
+        scrollTo(m_model->index(rowOf(*topAt), 0), QAbstractItemView::PositionAtTop);
 }
 
 void COutputList::UpdateRowSize()

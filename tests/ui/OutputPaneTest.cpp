@@ -276,10 +276,21 @@ TEST(OutputListLayout, ExplanationRowsWrapToTheWidthOfTheList)
     EXPECT_EQ(list.model()->index(0, 0).data().toString(), Q("e.c:1: error: x"));
     EXPECT_EQ(list.model()->index(list.model()->rowCount() - 1, 0).data().toString(), Q("done"));
     EXPECT_EQ(list.ItemCount(), 1);
+    // The line the user chose stays chosen, and current, when the rows are made again.
+    const QModelIndex done = list.model()->index(list.model()->rowCount() - 1, 0);
+    list.selectionModel()->setCurrentIndex(done, QItemSelectionModel::ClearAndSelect);
     list.resize(900, 400);
     QCoreApplication::processEvents();
     EXPECT_LT(explanationRows().size(), narrow.size());
     EXPECT_EQ(list.Model().LastRow(0), list.model()->rowCount() - 1);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), list.model()->rowCount()) << "the whole item";
+    EXPECT_EQ(list.currentIndex().data().toString(), Q("done"));
+    // And back: more rows for the explanation, "done" still the one chosen.
+    list.resize(300, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(explanationRows().size(), narrow.size());
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), list.model()->rowCount());
+    EXPECT_EQ(list.currentIndex().data().toString(), Q("done"));
 }
 
 TEST(OutputListLayout, RowsFollowTheFont)
