@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -237,7 +238,13 @@ CTestsPane::CTestsPane(QWidget* parent)
     split->addWidget(m_pages);
     split->setStretchFactor(1, 3);
     layout->addWidget(split, 1);
-    setWidget(body);
+    // In a small window the pane scrolls rather than holding the main window wide.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(body);
+    scroller->setFocusProxy(m_list);
+    setWidget(scroller);
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
         LoadBoxes();
