@@ -140,6 +140,10 @@ void CTestRunController::ShowActiveDocument()
         return;
     CCaseSheet* sheet = nullptr;
     if (doc) {
+        // A sheet under another name belongs to a document that was closed at this address.
+        if (const auto it = m_sheets.find(doc); it != m_sheets.end() && it->second.get() != m_runSheet &&
+                                                it->second->SourcePath() != doc->GetPathName())
+            m_sheets.erase(it);
         const bool known = m_sheets.count(doc) > 0;
         sheet = &SheetFor(*doc);
         // Coming back to a document: what another program put in its folder is read again,

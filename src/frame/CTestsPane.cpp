@@ -172,7 +172,10 @@ CTestsPane::CTestsPane(QWidget* parent)
         [this] { if (onExport) onExport(); });
     layout->addWidget(m_toolbar);
 
-    // Left: the cases, their limits and the status line; right: the selected case.
+    // Under the buttons the set's limits and the browser switch; then the cases on the left
+    // and the selected case on the right, which takes the room; the status line last.
+    auto* limits = new QHBoxLayout;
+    layout->addLayout(limits);
     auto* split = new QSplitter(Qt::Horizontal, body);
     auto* left = new QWidget(split);
     auto* leftLayout = new QVBoxLayout(left);
@@ -187,35 +190,33 @@ CTestsPane::CTestsPane(QWidget* parent)
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     leftLayout->addWidget(m_list, 1);
-    auto* limits = new QHBoxLayout;
-    m_timeLimit->setParent(left);
+    m_timeLimit->setParent(body);
     m_timeLimit->setObjectName(QStringLiteral("TimeLimit"));
     m_timeLimit->setRange(1, 600000);
     m_timeLimit->setSingleStep(100);
     m_timeLimit->setSuffix(QStringLiteral(" 毫秒"));
     m_timeLimit->setToolTip(QStringLiteral("每个测试的时间限制"));
-    m_memoryLimit->setParent(left);
+    m_memoryLimit->setParent(body);
     m_memoryLimit->setObjectName(QStringLiteral("MemoryLimit"));
     m_memoryLimit->setRange(1, 65536);
     m_memoryLimit->setSuffix(QStringLiteral(" MB"));
     m_memoryLimit->setToolTip(QStringLiteral("每个测试的内存限制"));
-    m_exact->setParent(left);
+    m_exact->setParent(body);
     m_exact->setToolTip(QStringLiteral("逐字节比较：行末空格和末尾空行也算不同"));
-    limits->addWidget(new QLabel(QStringLiteral("时间"), left));
+    limits->addWidget(new QLabel(QStringLiteral("时间"), body));
     limits->addWidget(m_timeLimit);
-    limits->addWidget(new QLabel(QStringLiteral("内存"), left));
+    limits->addWidget(new QLabel(QStringLiteral("内存"), body));
     limits->addWidget(m_memoryLimit);
     limits->addWidget(m_exact);
-    limits->addStretch(1);
-    leftLayout->addLayout(limits);
-    m_companion->setParent(left);
+    limits->addSpacing(12);
+    m_companion->setParent(body);
     m_companion->setToolTip(QStringLiteral("在 127.0.0.1 上接收 Competitive Companion 浏览器扩展发来的题目"));
-    leftLayout->addWidget(m_companion);
-    m_status->setParent(left);
+    limits->addWidget(m_companion);
+    limits->addStretch(1);
+    m_status->setParent(body);
     m_status->setObjectName(QStringLiteral("TestStatus"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    leftLayout->addWidget(m_status);
 
     m_pages->setParent(split);
     m_pages->setDocumentMode(true);
@@ -236,8 +237,11 @@ CTestsPane::CTestsPane(QWidget* parent)
     m_pages->addTab(m_diffPage, QStringLiteral("差异"));
     split->addWidget(left);
     split->addWidget(m_pages);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 10000});
     layout->addWidget(split, 1);
+    layout->addWidget(m_status);
     // In a small window the pane scrolls rather than holding the main window wide.
     auto* scroller = new QScrollArea(this);
     scroller->setFrameShape(QFrame::NoFrame);
