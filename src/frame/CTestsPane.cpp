@@ -278,6 +278,9 @@ QAction* CTestsPane::Action(const QString& objectName) const
 
 void CTestsPane::SetSheet(CCaseSheet* sheet)
 {
+    // Another document's cases start at their first.
+    if (sheet != m_sheet)
+        m_list->clear();
     m_sheet = sheet;
     m_running = sheet && sheet->IsRunning();
     Refresh();
