@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CBriskView.h"
 #include "app/CCompileListLinks.h"
+#include "app/CTestRunController.h"
 #include "app/Splash.h"
 #include "compile/CBuildCommands.h"
 #include "console/qt/CConsoleLauncher.h"
@@ -85,6 +86,8 @@ CBriskApp::~CBriskApp()
 {
     if (auto* pApplication = dynamic_cast<CQtApplication*>(QCoreApplication::instance()))
         pApplication->SetOutOfMemoryHandler(nullptr);
+    // The test cases are written while their documents and pane still exist.
+    m_tests.reset();
     // Windows go before the documents their views show.
     m_closedFrames.clear();
     if (m_pMainWnd && m_compileLinks) {
@@ -110,6 +113,16 @@ void CBriskApp::RegisterCommands()
             m_pMainWnd->close();
     });
     OnCommandId(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    OnCommandId(ID_RUN_TESTS, [this] {
+        if (m_tests)
+            m_tests->OnRunTests();
+    });
+    OnUpdateId(ID_RUN_TESTS, [this](CCmdUI& ui) { ui.Enable(m_tests && m_tests->CanRunTests()); });
+    OnCommandId(ID_STOP_TESTS, [this] {
+        if (m_tests)
+            m_tests->OnStopTests();
+    });
+    OnUpdateId(ID_STOP_TESTS, [this](CCmdUI& ui) { ui.Enable(m_tests && m_tests->IsRunning()); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) { OnOpenRecentFile(id); });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
                   [this](CCmdUI& ui) { ui.Enable(int(ui.m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.Count()); });
@@ -167,6 +180,8 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     m_build->SetConsole(m_consoles.get());
     m_build->onCompilingChanged = [this](bool bCompiling) {
         m_pMainWnd->SetMessageText(bCompiling ? QString::fromUtf8(CBuildCommands::kCompilingStatus) : QString());
+        if (m_tests)
+            m_tests->OnCompilingChanged(bCompiling);
         // Run's toolbar buttons follow at once, not at the next key.
         m_pMainWnd->ScheduleIdleUpdate();
     };
@@ -179,6 +194,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     COutputList* compileList = m_pMainWnd->OutputPane().CompileList();
     compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
     compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
+    m_tests = std::make_unique<CTestRunController>(*this, *m_pMainWnd, *m_build);
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     std::string file;
@@ -357,6 +373,8 @@ void CBriskApp::CloseDocument(CDocument& doc)
 void CBriskApp::DocumentTitleChanged(CDocument& doc)
 {
     RetitleFrames(doc);
+    if (m_tests)
+        m_tests->OnDocumentRenamed(doc);
 }
 
 void CBriskApp::RetitleFrames(const CDocument& doc)

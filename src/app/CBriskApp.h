@@ -25,6 +25,7 @@ class CConsoleLauncher;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
+class CTestRunController;
 class QDialog;
 class QWidget;
 class Splash;
@@ -69,6 +70,7 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
+    CTestRunController* Tests() const { return m_tests.get(); }
     CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<CConsoleLauncher> m_consoles;
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
+    std::unique_ptr<CTestRunController> m_tests;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

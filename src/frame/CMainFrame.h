@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -19,6 +20,7 @@ class CFileView;
 class CMDIChildWndEx;
 class COutputWnd;
 class CPropertiesWnd;
+class CTestsPane;
 class CQuickCustomize;
 class CWinAppEx;
 class QDockWidget;
@@ -61,6 +63,8 @@ public:
     void ActivateChild(CMDIChildWndEx* frame);
     // Retitles the window ("Brisk1 - Tarn C") and switches between menus 128 and 130.
     void OnChildrenChanged();
+    // Told after every change of the document windows or of which one is active.
+    std::function<void()> onChildrenChanged;
 
     // ---- Bars and panes -------------------------------------------------------------
     QLabel* MessagePane() const { return m_messagePane; }
@@ -75,6 +79,7 @@ public:
     CFileView& FileView() const;
     CClassView& ClassView() const;
     CPropertiesWnd& PropertiesPane() const;
+    CTestsPane& TestsPane() const;
     // The menus of the menu bar now, left to right.
     std::vector<QMenu*> MenuBarMenus() const;
     // Brings a menu's items up to date as if it were about to open.
@@ -130,6 +135,7 @@ private:
     void BuildMenus();
     void BuildStatusBar();
     void CreateDockingPanes();
+    void CreateTestsPane();
     void RestoreWorkspace();
     void RegisterCommands();
     void OnMenuAboutToShow(QMenu& menu);
@@ -162,6 +168,7 @@ private:
     QDockWidget* m_classView = nullptr;      // a CClassView
     QDockWidget* m_outputPane = nullptr;     // a COutputWnd
     QDockWidget* m_propertiesPane = nullptr; // a CPropertiesWnd
+    QDockWidget* m_testsPane = nullptr;      // a CTestsPane
     std::vector<QMenu*> m_mainMenus;     // menu 128
     std::vector<QMenu*> m_documentMenus; // menu 130
     bool m_bDocumentMenus = false;

@@ -88,6 +88,8 @@ void CMainFrame::OnChildrenChanged()
     UpdateTabTexts();
     UpdateTabCloseButtons();
     PlaceDocumentMenuButton();
+    if (onChildrenChanged)
+        onChildrenChanged();
 }
 
 void CMainFrame::ShowWindowsDialog()

@@ -23,6 +23,7 @@ std::span<const CMainFrame::SPane> CMainFrame::Panes()
         {ID_VIEW_CLASSVIEW, IDS_CLASS_VIEW, &CMainFrame::m_classView},
         {ID_VIEW_OUTPUTWND, IDS_OUTPUT_WND, &CMainFrame::m_outputPane},
         {ID_VIEW_PROPERTIESWND, IDS_PROPERTIES_WND, &CMainFrame::m_propertiesPane},
+        {ID_VIEW_TESTSWND, IDS_TESTS_WND, &CMainFrame::m_testsPane},
     };
     return kPanes;
 }
@@ -53,6 +54,7 @@ void CMainFrame::CreateDockingPanes()
     resizeDocks({m_fileView, m_propertiesPane}, {200, 200}, Qt::Horizontal);
     // Room for eight rows of compiler messages and their explanations.
     resizeDocks({m_outputPane}, {OutputPane().HeightForRows(kOutputPaneRows)}, Qt::Vertical);
+    CreateTestsPane();
 }
 
 QDockWidget* CMainFrame::PaneById(UINT id) const

@@ -163,4 +163,46 @@ SOutputDifference Compare(std::string_view expected, std::string_view actual, bo
     return diff;
 }
 
+SShownPart ShownPart(std::string_view text, int line, std::size_t maxBytes)
+{
+    SShownPart part;
+    if (text.size() <= maxBytes) {
+        part.text = text;
+        return part;
+    }
+    // The line of interest, with up to kContextLines above it that take at most half the room.
+    constexpr int kContextLines = 20;
+    std::size_t begin = 0;
+    int number = 1;
+    for (; number < line; ++number) {
+        const std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos || end + 1 >= text.size())
+            break;
+        begin = end + 1;
+    }
+    const std::size_t target = begin;
+    for (int above = 0; above < kContextLines && begin > 0; ++above) {
+        const std::size_t previous = begin >= 2 ? text.rfind('\n', begin - 2) : std::string_view::npos;
+        const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
+        if (2 * (target - start) > maxBytes)
+            break;
+        begin = start;
+        --number;
+    }
+    part.firstLine = number;
+    std::size_t end = begin + maxBytes;
+    if (end >= text.size()) {
+        end = text.size();
+    } else {
+        // Whole lines, unless one line alone is longer than the room.
+        const std::size_t lastBreak = text.rfind('\n', end - 1);
+        if (lastBreak != std::string_view::npos && lastBreak >= begin)
+            end = lastBreak + 1;
+    }
+    part.text = text.substr(begin, end - begin);
+    part.cutBefore = begin > 0;
+    part.cutAfter = end < text.size();
+    return part;
+}
+
 } // namespace outputcompare

@@ -20,9 +20,20 @@ struct SOutputDifference {
     std::string sentence;
 };
 
+// The part of a long output that a view shows: a whole number of lines around a line of interest.
+struct SShownPart {
+    std::string_view text;
+    int firstLine = 1;      // the 1-based number of its first line in the whole text
+    bool cutBefore = false; // lines before it are not shown
+    bool cutAfter = false;  // nor after it
+};
+
 namespace outputcompare {
 SOutputDifference Compare(std::string_view expected, std::string_view actual, bool exact = false);
 // A line as the difference shows it: at most maxChars characters (then "…"), control bytes and
 // bytes that are not UTF-8 as \xNN.
 std::string Printable(std::string_view line, std::size_t maxChars = 60);
+// At most maxBytes of text, starting a few lines before line (1-based) so that it is in view;
+// the whole text when it fits.
+SShownPart ShownPart(std::string_view text, int line, std::size_t maxBytes);
 } // namespace outputcompare

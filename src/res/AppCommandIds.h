@@ -59,6 +59,10 @@ constexpr UINT ID_COMPILE = 32773;
 constexpr UINT ID_COMPILE_RUN = 33000;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
+// Test cases: run them against the program, stop a run, show or hide their pane.
+constexpr UINT ID_RUN_TESTS = 33200;
+constexpr UINT ID_STOP_TESTS = 33201;
+constexpr UINT ID_VIEW_TESTSWND = 33202;
 
 // The recently-used files of the File menu: four entries from ID_FILE_MRU_FILE1.
 constexpr UINT ID_FILE_MRU_FILE4 = 57619;

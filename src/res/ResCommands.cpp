@@ -55,6 +55,7 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_VIEW_CLASSVIEW)},
         {NAMED(ID_VIEW_OUTPUTWND)},
         {NAMED(ID_VIEW_PROPERTIESWND)},
+        {NAMED(ID_VIEW_TESTSWND)},
         {NAMED(ID_VIEW_APPLOOK_WIN_2000), .menuText = "Windows 2000(&2)"},
         {NAMED(ID_VIEW_APPLOOK_OFF_XP), .menuText = "Office XP(&X)"},
         {NAMED(ID_VIEW_APPLOOK_WIN_XP), .menuText = "Windows XP(&W)"},
@@ -78,6 +79,8 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
         {NAMED(ID_COMPILE_RUN), .menuText = "编译并运行(&G)", .keys = {Key(VK_F11)}},
+        {NAMED(ID_RUN_TESTS), .menuText = "运行测试(&T)", .keys = {Ctrl(VK_F11)}},
+        {NAMED(ID_STOP_TESTS), .menuText = "停止测试(&S)"},
         // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},

@@ -63,7 +63,7 @@ std::vector<SMenuItem> DocumentMenu()
             ViewMenu(),
             Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW)}),
             HelpMenu(),
-            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN), Cmd(ID_COMPILE_RUN)})};
+            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN), Cmd(ID_COMPILE_RUN), Sep(), Cmd(ID_RUN_TESTS), Cmd(ID_STOP_TESTS)})};
 }
 
 std::vector<SMenuItem> EditPopup()

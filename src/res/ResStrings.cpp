@@ -17,6 +17,7 @@ constexpr std::pair<UINT, std::string_view> kStrings[] = {
     {IDS_CLASS_VIEW, "类视图"},
     {IDS_OUTPUT_WND, "输出"},
     {IDS_PROPERTIES_WND, "属性"},
+    {IDS_TESTS_WND, "测试"},
     {IDS_BUILD_TAB, "编译"},
     {IDS_DEBUG_TAB, "调试"},
     {IDS_FIND_TAB, "关于"},

@@ -37,6 +37,7 @@ constexpr UINT IDS_FILE_VIEW = 155;
 constexpr UINT IDS_CLASS_VIEW = 156;
 constexpr UINT IDS_OUTPUT_WND = 157;
 constexpr UINT IDS_PROPERTIES_WND = 158;
+constexpr UINT IDS_TESTS_WND = 4200;
 constexpr UINT IDS_BUILD_TAB = 300;
 constexpr UINT IDS_DEBUG_TAB = 301;
 constexpr UINT IDS_FIND_TAB = 302;

@@ -68,3 +68,36 @@ TEST(OutputCompare, LongLinesAreCutInTheSentence)
 }
 
 } // namespace
+
+TEST(OutputCompare, ALongOutputIsShownAroundTheLineOfInterest)
+{
+    std::string text;
+    for (int i = 1; i <= 1000; ++i)
+        text += std::to_string(i) + "\n";
+    struct SCase {
+        int line;
+        std::size_t maxBytes;
+        int firstLine;
+        std::string_view starts, ends;
+        bool cutBefore, cutAfter;
+    };
+    const SCase cases[] = {
+        {500, 1 << 20, 1, "1\n", "1000\n", false, false},  // it fits: all of it
+        {3, 30, 1, "1\n", "13\n", false, true},              // near the top: from the first line
+        {500, 30, 497, "497\n", "503\n", true, true},       // context above in half the room
+        {1000, 30, 997, "997\n", "1000\n", true, false},   // at the end
+    };
+    for (const SCase& c : cases) {
+        const SShownPart part = outputcompare::ShownPart(text, c.line, c.maxBytes);
+        EXPECT_EQ(part.firstLine, c.firstLine) << c.line;
+        EXPECT_EQ(part.text.substr(0, c.starts.size()), c.starts) << c.line;
+        ASSERT_GE(part.text.size(), c.ends.size());
+        EXPECT_EQ(part.text.substr(part.text.size() - c.ends.size()), c.ends) << c.line;
+        EXPECT_LE(part.text.size(), c.maxBytes);
+        EXPECT_EQ(part.cutBefore, c.cutBefore) << c.line;
+        EXPECT_EQ(part.cutAfter, c.cutAfter) << c.line;
+    }
+    // One line longer than the room is cut inside it rather than shown empty.
+    const std::string wide(100, 'x');
+    EXPECT_EQ(outputcompare::ShownPart(wide, 1, 10).text.size(), 10u);
+}

@@ -6,6 +6,7 @@
 #include "frame/CMenuBuilder.h"
 #include "frame/COutputList.h"
 #include "frame/COutputWnd.h"
+#include "frame/CTestsPane.h"
 #include "frame/CPropertiesWnd.h"
 #include "frame/CWindowsDialog.h"
 #include "platform/VirtualKeys.h"
@@ -164,8 +165,8 @@ TEST_F(ShellTest, OpenedMenusFillInRecentFilesToolbarsAndWindows)
     emit bars->aboutToShow();
     QStringList lines;
     Flatten(*bars, {}, lines);
-    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150", "-",
-                                  "自定义...=126"}));
+    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150",
+                                  "测试=33202", "-", "自定义...=126"}));
     EXPECT_TRUE(FindAction(*bars, ID_VIEW_OUTPUTWND)->isChecked());
 
     QMenu* window = TopMenu(Frame(), QStringLiteral("窗口(&W)"));
@@ -209,6 +210,7 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
         {&Frame().FileView(), QStringLiteral("文件视图"), Qt::LeftDockWidgetArea},
         {&Frame().OutputPane(), QStringLiteral("输出"), Qt::BottomDockWidgetArea},
         {&Frame().PropertiesPane(), QStringLiteral("属性"), Qt::RightDockWidgetArea},
+        {&Frame().TestsPane(), QStringLiteral("测试"), Qt::BottomDockWidgetArea},
     };
     for (const SPane& pane : expected) {
         EXPECT_EQ(pane.dock->windowTitle(), pane.caption);
@@ -313,7 +315,7 @@ TEST_F(ShellTest, NextPaneCyclesFromTheDocumentThroughTheVisiblePanes)
     Frame().ActiveChild()->ViewWidget()->setFocus();
     QApplication::processEvents();
     std::vector<QWidget*> visited;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         Frame().CyclePane(true);
         QApplication::processEvents();
         visited.push_back(QApplication::focusWidget());
@@ -322,10 +324,11 @@ TEST_F(ShellTest, NextPaneCyclesFromTheDocumentThroughTheVisiblePanes)
     EXPECT_TRUE(Frame().ClassView().isAncestorOf(visited[0]));
     EXPECT_TRUE(Frame().OutputPane().isAncestorOf(visited[1]));
     EXPECT_TRUE(Frame().PropertiesPane().isAncestorOf(visited[2]));
-    EXPECT_EQ(visited[3], Frame().ActiveChild()->ViewWidget());
+    EXPECT_TRUE(Frame().TestsPane().isAncestorOf(visited[3]));
+    EXPECT_EQ(visited[4], Frame().ActiveChild()->ViewWidget());
     Frame().CyclePane(false);
     QApplication::processEvents();
-    EXPECT_TRUE(Frame().PropertiesPane().isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(Frame().TestsPane().isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(ShellTest, CustomizationAddsRemovesAndResetsButtonsAndKeepsThem)
