@@ -1,6 +1,7 @@
 #include "frame/CMainFrame.h"
 
 #include "frame/CClassView.h"
+#include "frame/CDebugPanes.h"
 #include "frame/CFileView.h"
 #include "frame/CMDIChildWndEx.h"
 #include "frame/COutputWnd.h"
@@ -23,6 +24,9 @@ std::span<const CMainFrame::SPane> CMainFrame::Panes()
         {ID_VIEW_CLASSVIEW, IDS_CLASS_VIEW, &CMainFrame::m_classView},
         {ID_VIEW_OUTPUTWND, IDS_OUTPUT_WND, &CMainFrame::m_outputPane},
         {ID_VIEW_PROPERTIESWND, IDS_PROPERTIES_WND, &CMainFrame::m_propertiesPane},
+        {ID_VIEW_VARIABLES, IDS_VARIABLES_WND, &CMainFrame::m_variablesPane},
+        {ID_VIEW_WATCH, IDS_WATCH_WND, &CMainFrame::m_watchPane},
+        {ID_VIEW_CALL_STACK, IDS_CALL_STACK_WND, &CMainFrame::m_callStackPane},
     };
     return kPanes;
 }
@@ -31,6 +35,16 @@ COutputWnd& CMainFrame::OutputPane() const { return static_cast<COutputWnd&>(*m_
 CFileView& CMainFrame::FileView() const { return static_cast<CFileView&>(*m_fileView); }
 CClassView& CMainFrame::ClassView() const { return static_cast<CClassView&>(*m_classView); }
 CPropertiesWnd& CMainFrame::PropertiesPane() const { return static_cast<CPropertiesWnd&>(*m_propertiesPane); }
+CVariablesPane& CMainFrame::VariablesPane() const { return static_cast<CVariablesPane&>(*m_variablesPane); }
+CWatchPane& CMainFrame::WatchPane() const { return static_cast<CWatchPane&>(*m_watchPane); }
+CCallStackPane& CMainFrame::CallStackPane() const { return static_cast<CCallStackPane&>(*m_callStackPane); }
+
+void CMainFrame::ShowDebugPanes()
+{
+    for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
+        dock->show();
+    m_variablesPane->raise();
+}
 
 void CMainFrame::CreateDockingPanes()
 {
@@ -53,6 +67,16 @@ void CMainFrame::CreateDockingPanes()
     resizeDocks({m_fileView, m_propertiesPane}, {200, 200}, Qt::Horizontal);
     // Room for eight rows of compiler messages and their explanations.
     resizeDocks({m_outputPane}, {OutputPane().HeightForRows(kOutputPaneRows)}, Qt::Vertical);
+    // The debugger's panes beside the output pane, hidden until a session starts: 变量 and
+    // 监视 as tabs, 调用栈 at their side.
+    m_variablesPane = new CVariablesPane(this);
+    m_watchPane = new CWatchPane(this);
+    m_callStackPane = new CCallStackPane(this);
+    splitDockWidget(m_outputPane, m_variablesPane, Qt::Horizontal);
+    tabifyDockWidget(m_variablesPane, m_watchPane);
+    splitDockWidget(m_variablesPane, m_callStackPane, Qt::Horizontal);
+    for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
+        dock->hide();
 }
 
 QDockWidget* CMainFrame::PaneById(UINT id) const
