@@ -346,6 +346,7 @@ void CDebugController::Launch(const std::string& sourcePath, const std::string& 
     m_console = console;
     // Closing the program's console ends the session, as closing Run's ends the program.
     connect(console, &QObject::destroyed, this, [this] {
+        m_console.clear(); // half destroyed: nothing more to tell it
         if (!m_ending && Live(m_session.State()))
             m_session.Stop();
     });

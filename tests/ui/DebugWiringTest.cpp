@@ -6,6 +6,7 @@
 #include "app/CBriskView.h"
 #include "app/CDebugController.h"
 #include "buffer/SLineInfo.h"
+#include "compile/CBuildCommands.h"
 #include "compile/CExecutableSearch.h"
 #include "console/ConsoleTestSupport.h"
 #include "console/qt/CConsoleLauncher.h"
@@ -81,7 +82,7 @@ class DebugWiringTest : public ShellTest {
 protected:
     CDebugController& Debugger() { return *m_app->Debugger(); }
     CBriskView& View() { return *static_cast<CBriskView*>(dynamic_cast<CChildFrame*>(Frame().ActiveChild())->View()); }
-    std::uint32_t Flags(int line) { return ActiveDoc()->m_textBuffer.FlagsOfLine(line); }
+    std::uint32_t Flags(int line) { return View().GetDocument()->m_textBuffer.FlagsOfLine(line); }
 
     // Opens a C file; false (and the test is skipped) without tcc and gdb.
     bool OpenProgram(const char* text)
@@ -119,9 +120,8 @@ TEST_F(DebugWiringTest, TheMenuNamesItsKeysAndGreysWhatCannotAct)
 
 TEST_F(DebugWiringTest, BreakpointsAreLineFlagsToggledByTheKeyAndTheMarginStripAndMoveWithEdits)
 {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start({QString::fromStdString(WriteFile(QStringLiteral("b.c"), "int a;\nint b;\nint c;\n"))}));
     Frame().show();
-    Edit(*ActiveDoc(), "int a;\nint b;\nint c;\n");
     Settle();
     CBriskView& view = View();
     view.GoToLineStart(1);
@@ -141,7 +141,8 @@ TEST_F(DebugWiringTest, BreakpointsAreLineFlagsToggledByTheKeyAndTheMarginStripA
     EXPECT_NE(view.SelFrom(), view.SelTo());
 
     // A line inserted above carries the flags down with their lines.
-    Edit(*ActiveDoc(), "// new\n");
+    Edit(*View().GetDocument(), "// new\r\n");
+    ASSERT_EQ(View().GetDocument()->m_textBuffer.LineCount(), 5);
     EXPECT_FALSE(Flags(1) & LINE_BREAKPOINT);
     EXPECT_TRUE(Flags(2) & LINE_BREAKPOINT);
     EXPECT_TRUE(Flags(3) & LINE_BREAKPOINT);
@@ -155,55 +156,59 @@ TEST_F(DebugWiringTest, ARealSessionStopsAtABreakpointStepsShowsThePanesAndStops
 {
     if (!OpenProgram(kLoop))
         GTEST_SKIP() << "tcc or gdb is not installed";
-    View().GoToLineStart(5); // sum += a[i];
+    View().GoToLineStart(3); // int sum = 0;
     Run(ID_DEBUG_TOGGLE_BREAKPOINT);
     Run(ID_DEBUG_START);
     ASSERT_TRUE(WaitForStop()) << Frame().OutputPane().RunList()->ItemTexts().join('\n').toStdString();
 
     // The line, the caret, the menu and the build commands.
-    EXPECT_TRUE(Flags(5) & LINE_EXECUTION);
-    EXPECT_EQ(View().Caret(), CPoint(0, 5));
+    EXPECT_TRUE(Flags(3) & LINE_EXECUTION);
+    EXPECT_EQ(View().Caret(), CPoint(0, 3));
     EXPECT_EQ(DebugMenuLines(Frame()).front(), QStringLiteral("继续(&S)\tF8"));
     for (UINT id : {ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OUT, ID_DEBUG_STOP})
         EXPECT_TRUE(Enabled(Frame(), id)) << id;
     for (UINT id : {ID_COMPILE, ID_RUN, ID_COMPILE_RUN})
         EXPECT_FALSE(Enabled(Frame(), id)) << id;
     ASSERT_TRUE(Debugger().Console());
-
-    // The panes: sum and i among the variables, main on the stack.
-    QTreeWidget* vars = Frame().VariablesPane().Tree();
-    ASSERT_TRUE(SpinUntil([&] { return !vars->findItems(QStringLiteral("sum"), Qt::MatchExactly).isEmpty(); }));
-    EXPECT_EQ(vars->findItems(QStringLiteral("sum"), Qt::MatchExactly).front()->text(1), QStringLiteral("0"));
     ASSERT_GE(Frame().CallStackPane().List()->count(), 1);
     EXPECT_TRUE(Frame().CallStackPane().List()->item(0)->text().startsWith(QStringLiteral("main")));
-    Debugger().Watches().Add("sum * 2");
 
-    // Continue comes back to the same line with sum changed (marked red) and the watch too.
+    // A step moves the band and the caret to the next line.
+    Run(ID_DEBUG_STEP_OVER);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_FALSE(Flags(3) & LINE_EXECUTION);
+    EXPECT_TRUE(Flags(4) & LINE_EXECUTION);
+    EXPECT_EQ(View().Caret(), CPoint(0, 4));
+
+    // A breakpoint set while stopped is hit; the variables and a watch follow each stop,
+    // a value that changed in red.
+    View().GoToLineStart(5); // sum += a[i];
+    Run(ID_DEBUG_TOGGLE_BREAKPOINT);
+    Debugger().Watches().Add("sum * 2");
     Run(ID_DEBUG_START);
     ASSERT_TRUE(WaitForStop());
     EXPECT_TRUE(Flags(5) & LINE_EXECUTION);
-    ASSERT_TRUE(SpinUntil([&] {
+    QTreeWidget* vars = Frame().VariablesPane().Tree();
+    const auto sumText = [&] {
         auto found = vars->findItems(QStringLiteral("sum"), Qt::MatchExactly);
-        return !found.isEmpty() && found.front()->text(1) == QStringLiteral("3");
-    }));
+        return found.isEmpty() ? QString() : found.front()->text(1);
+    };
+    EXPECT_EQ(sumText(), QStringLiteral("0"));
+    Run(ID_DEBUG_START);
+    ASSERT_TRUE(WaitForStop());
+    ASSERT_TRUE(SpinUntil([&] { return sumText() == QStringLiteral("3"); }));
     EXPECT_EQ(vars->findItems(QStringLiteral("sum"), Qt::MatchExactly).front()->foreground(1).color(), QColor(200, 0, 0));
     ASSERT_TRUE(SpinUntil([&] {
         QTreeWidget* w = Frame().WatchPane().List();
         return w->topLevelItemCount() == 1 && w->topLevelItem(0)->text(1) == QStringLiteral("6");
     }));
 
-    // A step moves the band to the loop's line.
-    Run(ID_DEBUG_STEP_OVER);
-    ASSERT_TRUE(WaitForStop());
-    EXPECT_FALSE(Flags(5) & LINE_EXECUTION);
-    EXPECT_TRUE(Flags(4) & LINE_EXECUTION);
-
     // Stop: nothing left, the band gone, Compile and Run back, the console told.
     const int program = Debugger().Session().ProgramPid();
     ASSERT_GT(program, 0);
     Run(ID_DEBUG_STOP);
     ASSERT_TRUE(WaitForState(EDebugState::Ended));
-    EXPECT_FALSE(Flags(4) & LINE_EXECUTION);
+    EXPECT_FALSE(Flags(5) & LINE_EXECUTION);
     EXPECT_TRUE(Flags(5) & LINE_BREAKPOINT); // kept for the next session
     EXPECT_TRUE(SpinUntil([&] { return ::kill(program, 0) != 0; }));
     for (UINT id : {ID_COMPILE, ID_RUN, ID_COMPILE_RUN, ID_DEBUG_START})
