@@ -481,8 +481,12 @@ void CDebugController::OnStopped()
             for (CChildFrame* f : frames)
                 if (main && main->ActiveChild() == f)
                     target = f;
-            if (main)
+            if (main) {
                 main->ActivateChild(target);
+                // Over the program's console, which had the keyboard while the program ran.
+                main->raise();
+                main->activateWindow();
+            }
             const int nLine = std::min(line - 1, doc->m_textBuffer.LineCount() - 1);
             doc->m_textBuffer.ChangeLineFlag(nLine, LINE_EXECUTION, true, true);
             target->View()->GoToLineStart(nLine);

@@ -69,8 +69,6 @@ constexpr UINT ID_DEBUG_REMOVE_BREAKPOINTS = 33107;
 constexpr UINT ID_VIEW_VARIABLES = 33110;
 constexpr UINT ID_VIEW_WATCH = 33111;
 constexpr UINT ID_VIEW_CALL_STACK = 33112;
-// Run's console offers this when the program died by a signal.
-constexpr UINT ID_DEBUG_RERUN = 33113;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 

@@ -87,7 +87,6 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_DEBUG_STOP), .menuText = "停止调试(&X)", .keys = {Shift(VK_F8)}},
         {NAMED(ID_DEBUG_TOGGLE_BREAKPOINT), .menuText = "切换断点(&B)", .keys = {Key(VK_F9)}},
         {NAMED(ID_DEBUG_REMOVE_BREAKPOINTS), .menuText = "删除所有断点(&A)", .keys = {{FCONTROL | FSHIFT, VK_F9}}},
-        {NAMED(ID_DEBUG_RERUN), .menuText = "用调试方式重新运行，找到出错的行"},
         {NAMED(ID_VIEW_VARIABLES), .menuText = "变量(&V)"},
         {NAMED(ID_VIEW_WATCH), .menuText = "监视(&W)"},
         {NAMED(ID_VIEW_CALL_STACK), .menuText = "调用栈(&K)"},

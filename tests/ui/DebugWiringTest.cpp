@@ -203,6 +203,12 @@ TEST_F(DebugWiringTest, ARealSessionStopsAtABreakpointStepsShowsThePanesAndStops
         return w->topLevelItemCount() == 1 && w->topLevelItem(0)->text(1) == QStringLiteral("6");
     }));
 
+    // A hover over a name asks for its value.
+    std::string hover;
+    Debugger().HoverValue(View(), 5, 9, [&](const std::string& text) { hover = text; });
+    EXPECT_TRUE(SpinUntil([&] { return !hover.empty(); }));
+    EXPECT_EQ(hover, "sum = 3");
+
     // Stop: nothing left, the band gone, Compile and Run back, the console told.
     const int program = Debugger().Session().ProgramPid();
     ASSERT_GT(program, 0);
