@@ -74,10 +74,11 @@ CVariablesPane::CVariablesPane(QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_tree);
     auto* scroll = new QScrollArea(split);
+    scroll->setObjectName(QStringLiteral("ArrayPictureArea"));
     scroll->setWidget(m_picture);
     scroll->setWidgetResizable(true);
     split->addWidget(scroll);
-    m_picture->hide();
+    scroll->hide();
     setWidget(split);
 }
 
@@ -120,7 +121,8 @@ void CVariablesPane::Fill(QTreeWidgetItem* parent, const std::vector<CVariableTr
 void CVariablesPane::ShowPicture(const std::string& title, const std::vector<SArrayCell>& cells)
 {
     m_picture->SetCells(Q(title), cells);
-    m_picture->setVisible(!title.empty());
+    if (auto* area = findChild<QScrollArea*>(QStringLiteral("ArrayPictureArea")))
+        area->setVisible(!title.empty());
 }
 
 // ---- 监视 ----------------------------------------------------------------------------------

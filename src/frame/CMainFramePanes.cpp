@@ -41,9 +41,17 @@ CCallStackPane& CMainFrame::CallStackPane() const { return static_cast<CCallStac
 
 void CMainFrame::ShowDebugPanes()
 {
+    const bool first = m_variablesPane->isHidden() && m_callStackPane->isHidden();
     for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
         dock->show();
     m_variablesPane->raise();
+    // The first time, room for a picture of an array: the output pane gives up half its width.
+    if (first && m_outputPane->isVisible() && dockWidgetArea(m_variablesPane) == dockWidgetArea(m_outputPane)) {
+        const int width = m_outputPane->width() + m_variablesPane->width() + m_callStackPane->width();
+        resizeDocks({m_outputPane, m_variablesPane, m_callStackPane}, {width * 2 / 5, width * 2 / 5, width / 5},
+                    Qt::Horizontal);
+        resizeDocks({m_outputPane}, {std::max(m_outputPane->height(), 240)}, Qt::Vertical);
+    }
 }
 
 void CMainFrame::CreateDockingPanes()
@@ -73,8 +81,8 @@ void CMainFrame::CreateDockingPanes()
     m_watchPane = new CWatchPane(this);
     m_callStackPane = new CCallStackPane(this);
     splitDockWidget(m_outputPane, m_variablesPane, Qt::Horizontal);
-    tabifyDockWidget(m_variablesPane, m_watchPane);
     splitDockWidget(m_variablesPane, m_callStackPane, Qt::Horizontal);
+    tabifyDockWidget(m_variablesPane, m_watchPane);
     for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
         dock->hide();
 }
