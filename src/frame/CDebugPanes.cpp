@@ -121,8 +121,11 @@ void CVariablesPane::Fill(QTreeWidgetItem* parent, const std::vector<CVariableTr
 void CVariablesPane::ShowPicture(const std::string& title, const std::vector<SArrayCell>& cells)
 {
     m_picture->SetCells(Q(title), cells);
-    if (auto* area = findChild<QScrollArea*>(QStringLiteral("ArrayPictureArea")))
+    if (auto* area = findChild<QScrollArea*>(QStringLiteral("ArrayPictureArea"))) {
+        // The whole row with its indices, and room for the scroll bar under it.
+        area->setMinimumHeight(m_picture->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height() + 4);
         area->setVisible(!title.empty());
+    }
 }
 
 // ---- 监视 ----------------------------------------------------------------------------------
