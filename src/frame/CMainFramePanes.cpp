@@ -42,6 +42,16 @@ CCallStackPane& CMainFrame::CallStackPane() const { return static_cast<CCallStac
 void CMainFrame::ShowDebugPanes()
 {
     const bool first = m_variablesPane->isHidden() && m_callStackPane->isHidden();
+    if (first && dockWidgetArea(m_callStackPane) == Qt::BottomDockWidgetArea && !m_callStackPane->isFloating() &&
+        dockWidgetArea(m_outputPane) == Qt::BottomDockWidgetArea && !m_outputPane->isFloating() &&
+        tabifiedDockWidgets(m_outputPane).isEmpty()) {
+        // A split beside a tabbed pane only adds a tab: laid out again from the output pane.
+        for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
+            removeDockWidget(dock);
+        splitDockWidget(m_outputPane, m_callStackPane, Qt::Horizontal);
+        splitDockWidget(m_outputPane, m_variablesPane, Qt::Horizontal);
+        tabifyDockWidget(m_variablesPane, m_watchPane);
+    }
     for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
         dock->show();
     m_variablesPane->raise();
@@ -80,9 +90,11 @@ void CMainFrame::CreateDockingPanes()
     m_variablesPane = new CVariablesPane(this);
     m_watchPane = new CWatchPane(this);
     m_callStackPane = new CCallStackPane(this);
+    // Tabbed together while hidden, so that they ask nothing of the window's least width;
+    // 调用栈 moves beside the other two when they first show.
     splitDockWidget(m_outputPane, m_variablesPane, Qt::Horizontal);
-    splitDockWidget(m_variablesPane, m_callStackPane, Qt::Horizontal);
     tabifyDockWidget(m_variablesPane, m_watchPane);
+    tabifyDockWidget(m_variablesPane, m_callStackPane);
     for (QDockWidget* dock : {m_variablesPane, m_watchPane, m_callStackPane})
         dock->hide();
 }
