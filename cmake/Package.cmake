@@ -18,6 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "tcc, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
-set(TARN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# gdb: the debug menu (without it, starting says how to install it).
+set(TARN_PACKAGE_RECOMMENDS "qt6-translations-l10n, gdb")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${TARN_PACKAGE_RECOMMENDS}")
 include(CPack)

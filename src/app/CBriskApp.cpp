@@ -5,6 +5,7 @@
 #include "app/CBriskView.h"
 #include "app/CCompileListLinks.h"
 #include "app/CTestRunController.h"
+#include "app/CDebugController.h"
 #include "app/Splash.h"
 #include "compile/CBuildCommands.h"
 #include "console/qt/CConsoleLauncher.h"
@@ -80,6 +81,7 @@ CBriskApp::CBriskApp(CProfile& profile, CPromptService& prompts, CProcessRunner&
     SetUpJournals();
     m_filterName = m_template.GetDocString(CMultiDocTemplate::filterName);
     RegisterCommands();
+    RegisterDebugCommands();
 }
 
 CBriskApp::~CBriskApp()
@@ -88,6 +90,7 @@ CBriskApp::~CBriskApp()
         pApplication->SetOutOfMemoryHandler(nullptr);
     // The test cases are written while their documents and pane still exist.
     m_tests.reset();
+    m_debug.reset();
     // Windows go before the documents their views show.
     m_closedFrames.clear();
     if (m_pMainWnd && m_compileLinks) {
@@ -190,6 +193,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
         QMetaObject::invokeMethod(m_pMainWnd.get(), [this] { m_pMainWnd->close(); },
                                   Qt::QueuedConnection);
     };
+    SetUpDebugger();
     m_compileLinks = std::make_unique<CCompileListLinks>(*this, *m_build);
     COutputList* compileList = m_pMainWnd->OutputPane().CompileList();
     compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
@@ -267,6 +271,12 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     });
     frame->SetCloseHandler([this](CMDIChildWndEx& child) { OnFrameClose(static_cast<CChildFrame&>(child)); });
     frame->onBeforeCompile = [this] { CheckDiskChanges(); };
+    if (m_debug)
+        m_debug->WatchHover(frame->ViewHost()->viewport(), pView);
+    pView->onToggleBreakpoint = [this, pView](int nLine) {
+        if (m_debug)
+            m_debug->ToggleBreakpoint(*pView, nLine);
+    };
     frame->sourceEncoding = [&doc] { return std::string(doc.Encoding() == ENC_GB18030 ? "GB18030" : "UTF-8"); };
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);

@@ -22,6 +22,7 @@ class CBriskDoc;
 class CBuildCommands;
 class CCompileListLinks;
 class CConsoleLauncher;
+class CDebugController;
 class CChildFrame;
 class CMainFrame;
 class CProcessRunner;
@@ -71,6 +72,8 @@ public:
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
     CTestRunController* Tests() const { return m_tests.get(); }
+    CDebugController* Debugger() const { return m_debug.get(); }
+    CConsoleLauncher* Consoles() const { return m_consoles.get(); }
     CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
@@ -136,6 +139,9 @@ private:
     void RetitleFrames(const CDocument& doc);
     void ScheduleFlush();
     void RegisterCommands();
+    // The debug menu's commands (CBriskAppDebug.cpp).
+    void RegisterDebugCommands();
+    void SetUpDebugger();
     void SetUpJournals();
     // Opens the text an earlier run's journal rebuilds as a modified document.
     void RestoreJournal(SOrphanJournal& orphan);
@@ -151,6 +157,8 @@ private:
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
     std::unique_ptr<CTestRunController> m_tests;
+    // Goes first: a session it stops still talks to the consoles and the frame.
+    std::unique_ptr<CDebugController> m_debug;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

@@ -2,6 +2,8 @@
 
 #include "document/CBriskDoc.h"
 #include "frame/CContextMenuManager.h"
+#include "buffer/SLineInfo.h"
+#include "platform/CCanvas.h"
 #include "res/AppCommandIds.h"
 #include "res/ResourceIds.h"
 #include "syntax/ColorizeCLine.h"
@@ -36,4 +38,27 @@ std::uint32_t CBriskView::ColorizeLine(std::uint32_t dwState, int nLine, SColorR
 void CBriskView::ShowEditMenu(QPoint screenPoint)
 {
     m_menus.ShowPopupMenu(IDR_POPUP_EDIT, screenPoint, *this);
+}
+
+void CBriskView::LineColorOverride(int nLine, int& crBack, int& crText, bool& bFillToEnd) const
+{
+    CCrystalEditView::LineColorOverride(nLine, crBack, crText, bFillToEnd);
+    if (LineFlagsAt(nLine) & LINE_EXECUTION) {
+        crBack = int(RGB(255, 234, 120));
+        crText = int(RGB(20, 20, 20));
+        bFillToEnd = true;
+    }
+}
+
+void CBriskView::OnLButtonDown(unsigned nFlags, CPoint point)
+{
+    if (onToggleBreakpoint && GetShowMargin() && point.x >= 0 && point.x < kBreakpointStrip &&
+        point.x < MarginWidth()) {
+        const int nLine = BoundaryAtPoint(point).y;
+        if (nLine >= 0 && nLine < LineTotal()) {
+            onToggleBreakpoint(nLine);
+            return;
+        }
+    }
+    CCrystalEditView::OnLButtonDown(nFlags, point);
 }

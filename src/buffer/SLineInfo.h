@@ -23,3 +23,7 @@ inline constexpr std::uint32_t LINE_MARKED = 0x80000;
 // The line that the user last went to from a compiler message; on one line at most, until
 // the document's next Compile.
 inline constexpr std::uint32_t LINE_COMPILE_MESSAGE = 0x100000;
+// A breakpoint of the debugger: a flag, so that it moves with edits and every view shows it.
+inline constexpr std::uint32_t LINE_BREAKPOINT = 0x200000;
+// The line where the debugged program stands; on one line at most, while it is stopped.
+inline constexpr std::uint32_t LINE_EXECUTION = 0x400000;

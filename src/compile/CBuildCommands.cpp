@@ -93,7 +93,7 @@ std::string CBuildCommands::ExecutablePathFor(const std::string& sourcePath)
 void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModified,
                                std::string_view encoding)
 {
-    if (m_bCompiling)
+    if (m_bCompiling || m_bHeld)
         return;
     if (documentPath.empty()) {
         m_prompts.MessageBox(kSaveFirst, kCaption, MB_OK);
@@ -108,8 +108,10 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
 
     m_output.ClearCompileList();
     m_output.ShowCompileList();
-    s_szLastExePath = exePath;
-    s_lastExeEncoding = encoding;
+    if (!m_bDebugBuild) {
+        s_szLastExePath = exePath;
+        s_lastExeEncoding = encoding;
+    }
     m_compiledSource = sourcePath;
     ++m_compileCount;
     if (bDocumentModified)
@@ -133,7 +135,10 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     const std::string exeArg = (fs::path(".") / fs::path(exePath).filename()).string();
     m_compilerPath = compiler;
     SetCompiling(true);
-    const bool started = m_runner.Start(compiler, {sourceArg, "-o", exeArg, "-lm"},
+    std::vector<std::string> args{sourceArg, "-o", exeArg, "-lm"};
+    if (m_bDebugBuild)
+        args = m_debugArgs;
+    const bool started = m_runner.Start(compiler, args,
                                         source.parent_path().string(),
                                         [this](const SProcessResult& r) { OnCompilerDone(r); });
     if (!started) {
@@ -142,9 +147,27 @@ void CBuildCommands::OnCompile(std::string_view documentPath, bool bDocumentModi
     }
 }
 
+void CBuildCommands::OnDebugBuild(std::string_view documentPath, std::vector<std::string> compilerArgs,
+                                  std::function<void(bool bOk)> done)
+{
+    if (m_bCompiling || m_bHeld) {
+        if (done)
+            done(false);
+        return;
+    }
+    m_debugArgs = std::move(compilerArgs);
+    m_bDebugBuild = true;
+    m_afterDebugBuild = std::move(done);
+    OnCompile(documentPath);
+    m_bDebugBuild = false;
+    if (!m_bCompiling)
+        if (auto after = std::exchange(m_afterDebugBuild, nullptr))
+            after(false);
+}
+
 void CBuildCommands::OnCompileAndRun(std::string_view documentPath, std::string_view encoding)
 {
-    if (m_bCompiling)
+    if (m_bCompiling || m_bHeld)
         return;
     OnCompile(documentPath, false, encoding);
     m_bRunAfterCompile = m_bCompiling;
@@ -161,6 +184,18 @@ void CBuildCommands::OnCompilerDone(const SProcessResult& result)
 {
     SetCompiling(false);
     const bool bRun = std::exchange(m_bRunAfterCompile, false);
+    auto afterDebug = std::exchange(m_afterDebugBuild, nullptr);
+    if (afterDebug && result.start == EProcessStart::Started) {
+        const bool ok = result.output.empty() && !result.crashed && result.exitCode == 0;
+        if (!result.output.empty() || ok)
+            Report(result.output, OwnWarningsFor(m_compiledSource));
+        else
+            Report("编译器 " + m_compilerPath + " 没有成功结束，没有输出任何信息。");
+        afterDebug(ok);
+        return;
+    }
+    if (afterDebug)
+        afterDebug(false);
     switch (result.start) {
     case EProcessStart::Started:
         if (!result.output.empty() || (!result.crashed && result.exitCode == 0)) {
@@ -224,6 +259,7 @@ void CBuildCommands::Cancel()
         return;
     m_runner.Cancel();
     m_bRunAfterCompile = false;
+    m_afterDebugBuild = nullptr;
     SetCompiling(false);
 }
 

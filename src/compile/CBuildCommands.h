@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CBuildOutput;
 class CProfile;
@@ -53,12 +54,21 @@ public:
     // Compile, then Run when the compile succeeded (the Compile list says 成功), on the file
     // as saved: the caller saves first.
     void OnCompileAndRun(std::string_view documentPath, std::string_view encoding = "UTF-8");
+    // The debugger's build: the same compiler and report in the Compile list, with the
+    // compiler's arguments given (run in the source's folder); it never changes what Run
+    // starts. done hears whether it succeeded, by the verdict the list shows (成功).
+    void OnDebugBuild(std::string_view documentPath, std::vector<std::string> compilerArgs,
+                      std::function<void(bool bOk)> done);
     // Where Run opens its consoles (none: the program is started by itself).
     void SetConsole(CProgramConsole* console) { m_pConsole = console; }
 
     bool IsCompiling() const { return m_bCompiling; }
-    // Run has something to wait for: it is offered only while no compile runs.
-    bool CanRun() const { return !m_bCompiling; }
+    // Run has something to wait for: it is offered only while no compile runs, and not while
+    // the debugger holds the commands.
+    bool CanRun() const { return !m_bCompiling && !m_bHeld; }
+    // While a debug session runs, Compile, Run and Compile and Run do nothing (and are greyed).
+    void SetHeld(bool bHeld) { m_bHeld = bHeld; }
+    bool IsHeld() const { return m_bHeld; }
     // The absolute path of the file the last Compile compiled (empty before any), and a
     // count of the Compiles started, so that what was read of one is not taken for another.
     const std::string& CompiledSource() const { return m_compiledSource; }
@@ -101,6 +111,10 @@ private:
     CProgramConsole* m_pConsole = nullptr;
     bool m_bCompiling = false;
     bool m_bRunAfterCompile = false;
+    std::vector<std::string> m_debugArgs;       // while OnDebugBuild starts the compiler
+    bool m_bDebugBuild = false;
+    bool m_bHeld = false;
+    std::function<void(bool bOk)> m_afterDebugBuild;
     std::string m_compilerPath;
     std::string m_compiledSource;
     int m_compileCount = 0;

@@ -57,6 +57,27 @@ void CConsoleSession::StopReader()
     m_reader.join();
 }
 
+bool CConsoleSession::StartTerminal(const SConsoleStart& start, std::string& terminal, std::string& error)
+{
+    if (start.encoding == EConsoleEncoding::Gb18030) {
+        m_decoder = std::make_unique<CStreamConverter>("GB18030", "UTF-8");
+        m_encoder = std::make_unique<CStreamConverter>("UTF-8", "GB18030");
+    }
+    m_screen.Resize(start.rows, start.cols);
+    m_notifyFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_notifyFd < 0 || m_wakeFd < 0) {
+        error = "eventfd";
+        return false;
+    }
+    if (!m_pty.OpenTerminal(m_screen.Rows(), m_screen.Cols(), start.encoding == EConsoleEncoding::Utf8, terminal,
+                            error))
+        return false;
+    m_state = EState::Running;
+    m_reader = std::thread([this] { ReaderLoop(); });
+    return true;
+}
+
 bool CConsoleSession::Start(const SConsoleStart& start, std::string& error)
 {
     if (start.encoding == EConsoleEncoding::Gb18030) {

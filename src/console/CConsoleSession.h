@@ -38,6 +38,10 @@ public:
     ~CConsoleSession();
 
     bool Start(const SConsoleStart& start, std::string& error);
+    // A console for a program another process starts on its terminal (a debugger's):
+    // terminal names the terminal to give it. Its end comes through EndProgram.
+    bool StartTerminal(const SConsoleStart& start, std::string& terminal, std::string& error);
+    void EndProgram(const SProgramEnd& end) { m_pty.SetEnd(end); }
 
     EState State() const { return m_state; }
     CConsoleScreen& Screen() { return m_screen; }

@@ -32,8 +32,61 @@ CPtySession::~CPtySession()
     Terminate();
     if (m_master >= 0)
         ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
     if (m_report >= 0)
         ::close(m_report);
+}
+
+bool CPtySession::OpenTerminal(int rows, int cols, bool utf8Input, std::string& slavePath, std::string& error)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        error = std::strerror(errno);
+        if (master >= 0)
+            ::close(master);
+        return false;
+    }
+    char name[128];
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        error = std::strerror(errno);
+        ::close(master);
+        return false;
+    }
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        error = std::strerror(errno);
+        ::close(master);
+        return false;
+    }
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master, TIOCSWINSZ, &size);
+    struct termios tio;
+    if (::tcgetattr(slave, &tio) == 0) {
+        if (utf8Input)
+            tio.c_iflag |= IUTF8;
+        else
+            tio.c_iflag &= ~tcflag_t(IUTF8);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    m_master = master;
+    m_slave = slave;
+    m_outside = true;
+    m_ended = false;
+    m_startTime = std::chrono::steady_clock::now();
+    slavePath = name;
+    return true;
+}
+
+void CPtySession::SetEnd(const SProgramEnd& end)
+{
+    if (!m_outside || m_ended)
+        return;
+    m_outsideEnd = end;
+    m_outsideEndSet = true;
 }
 
 bool CPtySession::Start(const SPtyStart& start, std::string& error)
@@ -224,6 +277,13 @@ void CPtySession::Fill(int status, const rusage& usage, SProgramEnd& end) const
 
 bool CPtySession::Reap(int options, SProgramEnd& end)
 {
+    if (m_outside) {
+        if (!m_outsideEndSet || m_ended)
+            return false;
+        m_ended = true;
+        end = m_outsideEnd;
+        return true;
+    }
     if (m_pid <= 0 || m_ended)
         return false;
     if (m_report >= 0)

@@ -51,6 +51,13 @@ public:
     // the program could not be executed.
     bool Start(const SPtyStart& start, std::string& error);
 
+    // A terminal with no program of ours on it, for a program that another process starts
+    // (a debugger): slavePath names its other side. We hold that side open too, so that the
+    // terminal outlives each program on it; its end is told through SetEnd.
+    bool OpenTerminal(int rows, int cols, bool utf8Input, std::string& slavePath, std::string& error);
+    // The end of the program on a terminal from OpenTerminal; PollEnd reports it once.
+    void SetEnd(const SProgramEnd& end);
+
     int MasterFd() const { return m_master; }
     pid_t Pid() const { return m_pid; }
     bool IsRunning() const { return m_pid > 0 && !m_ended; }
@@ -90,6 +97,10 @@ private:
     void Fill(int status, const rusage& usage, SProgramEnd& end) const;
 
     int m_master = -1;
+    int m_slave = -1;         // OpenTerminal's own hold on the terminal
+    bool m_outside = false;   // the program is not ours (OpenTerminal)
+    bool m_outsideEndSet = false;
+    SProgramEnd m_outsideEnd;
     int m_report = -1; // the helper's report, when there is a helper
     pid_t m_pid = -1;
     bool m_ended = false;  // the program's end is known

@@ -202,6 +202,7 @@ bool CDebugSession::Start(const SDebugStart& start, std::string& error)
     m_crash = {};
     m_crashText.clear();
     m_endText.clear();
+    m_exit = {};
     m_refreshing = m_commandPending = false;
 
     SDebuggerLaunch launch;
@@ -471,14 +472,17 @@ void CDebugSession::OnStoppedRecord(const MiValue& results)
     m_commandPending = false;
     const std::string reason = results.Get("reason");
     if (reason == "exited-normally") {
+        m_exit = {true, false, 0, {}};
         EndSession("程序正常结束，返回值 0。");
         return;
     }
     if (reason == "exited") {
+        m_exit = {true, false, int(std::strtol(results.Get("exit-code").c_str(), nullptr, 8)), {}};
         EndSession("程序结束，返回值 " + ExitCodeText(results.Get("exit-code")) + "。");
         return;
     }
     if (reason == "exited-signalled") {
+        m_exit = {true, true, 0, results.Get("signal-name")};
         EndSession("程序被信号 " + results.Get("signal-name") + " 结束了。");
         return;
     }

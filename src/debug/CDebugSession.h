@@ -54,6 +54,14 @@ struct SDebugBreakpoint {
 
 enum class EDebugState { Idle, Starting, Running, Stopped, Ended };
 
+// How the program ended, when it ended by itself (not by Stop, nor with gdb).
+struct SDebugExit {
+    bool known = false;
+    bool signaled = false;
+    int exitCode = 0;
+    std::string signalName; // SIGSEGV, ...
+};
+
 class CDebugSession {
 public:
     // What Start says when gdb is not installed, with the command that installs it.
@@ -109,6 +117,7 @@ public:
 
     // How the program ended, in words (once Ended).
     const std::string& EndText() const { return m_endText; }
+    const SDebugExit& Exit() const { return m_exit; }
     int ProgramPid() const { return m_programPid; }
 
     std::function<void()> onStateChanged;
@@ -163,6 +172,7 @@ private:
     std::vector<SDebugVariable> m_variables;
     std::map<std::string, std::string> m_lastValues; // function/name -> value at the last stop
     std::string m_endText;
+    SDebugExit m_exit;
     mutable std::vector<std::string> m_sourceLines;
     mutable bool m_sourceRead = false;
 };

@@ -137,7 +137,7 @@ void CCrystalTextView::PaintMargin(CCanvas& dc, const CRect& rc, int nLine)
                  kMarginNumberColor, crMargin, rc);
 
     const std::uint32_t dwFlags = LineFlagsAt(nLine);
-    int nIcon = -1;
+    int nIcon = (dwFlags & LINE_BREAKPOINT) ? int(MARGIN_ICON_BREAKPOINT) : -1;
     for (int n = 1; n <= 9 && nIcon < 0; ++n)
         if (dwFlags & LINE_BOOKMARK(n))
             nIcon = MARGIN_ICON_DIGIT1 + n - 1;
@@ -147,8 +147,12 @@ void CCrystalTextView::PaintMargin(CCanvas& dc, const CRect& rc, int nLine)
         nIcon = MARGIN_ICON_EMPTY_CIRCLE;
     if (nIcon < 0 && (dwFlags & LINE_COMPILE_MESSAGE))
         nIcon = MARGIN_ICON_STOP;
+    const int yIcon = rc.top + (rc.Height() - MARGIN_ICON_SIZE) / 2;
     if (nIcon >= 0)
-        dc.DrawMarginIcon(nIcon, rc.left + 2, rc.top + (rc.Height() - MARGIN_ICON_SIZE) / 2, rc);
+        dc.DrawMarginIcon(nIcon, rc.left + 2, yIcon, rc);
+    // The debugger's arrow goes over a breakpoint's dot, which stays visible around it.
+    if (dwFlags & LINE_EXECUTION)
+        dc.DrawMarginIcon(MARGIN_ICON_ARROW, rc.left + 2, yIcon, rc);
 }
 
 void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)

@@ -17,10 +17,13 @@ CChildFrame::CChildFrame(CDocument& doc, std::unique_ptr<CCrystalTextView> view,
     setFocusProxy(m_host);
     m_host->AttachView(m_view.get());
     OnCommandId(ID_COMPILE, [this] { OnCompile(); });
+    OnUpdateId(ID_COMPILE, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || !m_pBuild->IsHeld()); });
     OnCommandId(ID_RUN, [this] { OnRun(); });
     OnUpdateId(ID_RUN, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || m_pBuild->CanRun()); });
     OnCommandId(ID_COMPILE_RUN, [this] { OnCompileAndRun(); });
-    OnUpdateId(ID_COMPILE_RUN, [this](CCmdUI& ui) { ui.Enable(!m_pBuild || !m_pBuild->IsCompiling()); });
+    OnUpdateId(ID_COMPILE_RUN, [this](CCmdUI& ui) {
+        ui.Enable(!m_pBuild || (!m_pBuild->IsCompiling() && !m_pBuild->IsHeld()));
+    });
 }
 
 CChildFrame::~CChildFrame()
@@ -39,7 +42,7 @@ void CChildFrame::OnCompileAndRun()
 {
     // Saved first (Save As for a document never saved), so that what runs is what is shown;
     // a cancelled save compiles nothing.
-    if (!m_pBuild || m_pBuild->IsCompiling() || !m_pDocument->DoFileSave())
+    if (!m_pBuild || m_pBuild->IsCompiling() || m_pBuild->IsHeld() || !m_pDocument->DoFileSave())
         return;
     StartCompile(true);
 }

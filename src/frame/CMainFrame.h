@@ -15,12 +15,15 @@
 #include <span>
 #include <vector>
 
+class CCallStackPane;
 class CClassView;
 class CFileView;
 class CMDIChildWndEx;
 class COutputWnd;
 class CPropertiesWnd;
 class CTestsPane;
+class CVariablesPane;
+class CWatchPane;
 class CQuickCustomize;
 class CWinAppEx;
 class QDockWidget;
@@ -80,6 +83,11 @@ public:
     CClassView& ClassView() const;
     CPropertiesWnd& PropertiesPane() const;
     CTestsPane& TestsPane() const;
+    // The debugger's panes, hidden until a debug session starts.
+    CVariablesPane& VariablesPane() const;
+    CWatchPane& WatchPane() const;
+    CCallStackPane& CallStackPane() const;
+    void ShowDebugPanes();
     // The menus of the menu bar now, left to right.
     std::vector<QMenu*> MenuBarMenus() const;
     // Brings a menu's items up to date as if it were about to open.
@@ -169,6 +177,9 @@ private:
     QDockWidget* m_outputPane = nullptr;     // a COutputWnd
     QDockWidget* m_propertiesPane = nullptr; // a CPropertiesWnd
     QDockWidget* m_testsPane = nullptr;      // a CTestsPane
+    QDockWidget* m_variablesPane = nullptr;  // a CVariablesPane
+    QDockWidget* m_watchPane = nullptr;      // a CWatchPane
+    QDockWidget* m_callStackPane = nullptr;  // a CCallStackPane
     std::vector<QMenu*> m_mainMenus;     // menu 128
     std::vector<QMenu*> m_documentMenus; // menu 130
     bool m_bDocumentMenus = false;

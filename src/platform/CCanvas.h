@@ -30,7 +30,8 @@ enum : int {
     MARGIN_ICON_DIGIT1 = 3,      // digits 1..9 are MARGIN_ICON_DIGIT1 + (digit - 1)
     MARGIN_ICON_DIGIT0 = 12,
     MARGIN_ICON_EMPTY_CIRCLE = 13,
-    MARGIN_ICON_COUNT = 14,
+    MARGIN_ICON_BREAKPOINT = 14, // a red dot
+    MARGIN_ICON_COUNT = 15,
     MARGIN_ICON_SIZE = 16,
 };
 

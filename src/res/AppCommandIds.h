@@ -57,6 +57,18 @@ constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
 // Saves, compiles and, when the compile succeeded, runs: one key for the student's loop.
 constexpr UINT ID_COMPILE_RUN = 33000;
+// The debug menu, and the debugger's panes.
+constexpr UINT ID_DEBUG_START = 33100;       // 开始调试, or 继续 while stopped
+constexpr UINT ID_DEBUG_STEP_OVER = 33101;
+constexpr UINT ID_DEBUG_STEP_INTO = 33102;
+constexpr UINT ID_DEBUG_STEP_OUT = 33103;
+constexpr UINT ID_DEBUG_RUN_TO_CURSOR = 33104;
+constexpr UINT ID_DEBUG_STOP = 33105;
+constexpr UINT ID_DEBUG_TOGGLE_BREAKPOINT = 33106;
+constexpr UINT ID_DEBUG_REMOVE_BREAKPOINTS = 33107;
+constexpr UINT ID_VIEW_VARIABLES = 33110;
+constexpr UINT ID_VIEW_WATCH = 33111;
+constexpr UINT ID_VIEW_CALL_STACK = 33112;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 // Test cases: run them against the program, stop a run, show or hide their pane.

@@ -81,6 +81,18 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_COMPILE_RUN), .menuText = "编译并运行(&G)", .keys = {Key(VK_F11)}},
         {NAMED(ID_RUN_TESTS), .menuText = "运行测试(&T)", .keys = {Ctrl(VK_F11)}},
         {NAMED(ID_STOP_TESTS), .menuText = "停止测试(&S)"},
+        // Debug: keys no table of the editor or the frame binds (F5 and F6 keep their meaning).
+        {NAMED(ID_DEBUG_START), .menuText = "开始调试(&S)", .keys = {Key(VK_F8)}},
+        {NAMED(ID_DEBUG_STEP_OVER), .menuText = "逐过程(&O)", .keys = {Key(VK_F7)}},
+        {NAMED(ID_DEBUG_STEP_INTO), .menuText = "逐语句(&I)", .keys = {Shift(VK_F7)}},
+        {NAMED(ID_DEBUG_STEP_OUT), .menuText = "跳出(&T)", .keys = {Ctrl(VK_F7)}},
+        {NAMED(ID_DEBUG_RUN_TO_CURSOR), .menuText = "运行到光标处(&R)", .keys = {Ctrl(VK_F8)}},
+        {NAMED(ID_DEBUG_STOP), .menuText = "停止调试(&X)", .keys = {Shift(VK_F8)}},
+        {NAMED(ID_DEBUG_TOGGLE_BREAKPOINT), .menuText = "切换断点(&B)", .keys = {Key(VK_F9)}},
+        {NAMED(ID_DEBUG_REMOVE_BREAKPOINTS), .menuText = "删除所有断点(&A)", .keys = {{FCONTROL | FSHIFT, VK_F9}}},
+        {NAMED(ID_VIEW_VARIABLES), .menuText = "变量(&V)"},
+        {NAMED(ID_VIEW_WATCH), .menuText = "监视(&W)"},
+        {NAMED(ID_VIEW_CALL_STACK), .menuText = "调用栈(&K)"},
         // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},

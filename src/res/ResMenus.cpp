@@ -63,7 +63,10 @@ std::vector<SMenuItem> DocumentMenu()
             ViewMenu(),
             Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW)}),
             HelpMenu(),
-            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN), Cmd(ID_COMPILE_RUN), Sep(), Cmd(ID_RUN_TESTS), Cmd(ID_STOP_TESTS)})};
+            Popup("生成(&B)", {Cmd(ID_COMPILE), Cmd(ID_RUN), Cmd(ID_COMPILE_RUN), Sep(), Cmd(ID_RUN_TESTS), Cmd(ID_STOP_TESTS)}),
+            Popup("调试(&D)", {Cmd(ID_DEBUG_START), Cmd(ID_DEBUG_STEP_OVER), Cmd(ID_DEBUG_STEP_INTO),
+                               Cmd(ID_DEBUG_STEP_OUT), Cmd(ID_DEBUG_RUN_TO_CURSOR), Cmd(ID_DEBUG_STOP), Sep(),
+                               Cmd(ID_DEBUG_TOGGLE_BREAKPOINT), Cmd(ID_DEBUG_REMOVE_BREAKPOINTS)})};
 }
 
 std::vector<SMenuItem> EditPopup()

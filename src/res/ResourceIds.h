@@ -43,6 +43,10 @@ constexpr UINT IDS_DEBUG_TAB = 301;
 constexpr UINT IDS_FIND_TAB = 302;
 constexpr UINT IDS_EXPLORER = 305;
 constexpr UINT IDS_EDIT_MENU = 306;
+// The debugger's panes.
+constexpr UINT IDS_VARIABLES_WND = 4100;
+constexpr UINT IDS_WATCH_WND = 4101;
+constexpr UINT IDS_CALL_STACK_WND = 4102;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 

@@ -472,3 +472,54 @@ TEST_F(BuildCommandsTest, RunInAUtf8LocaleWhenTheUsersIsMissing)
 }
 
 } // namespace
+
+TEST_F(BuildCommandsTest, DebugBuildReportsAsCompileWithItsOwnArgumentsAndLeavesRunsExecutableAlone)
+{
+    const struct {
+        const char* name;
+        SProcessResult result;
+        bool bOk;
+    } cases[] = {
+        {"silent", {EProcessStart::Started, 0, false, "", ""}, true},
+        {"warning", {EProcessStart::Started, 0, false, "hello.c:2: warning: x\n", ""}, false},
+        {"error", {EProcessStart::Started, 1, false, "hello.c:1: error: y\n", ""}, false},
+        {"silent but failed", {EProcessStart::Started, 1, false, "", ""}, false},
+        {"cannot execute", {EProcessStart::ProgramFailed, 0, false, "", "no"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> answers;
+        build->OnDebugBuild(Source(), {"-g", "-b", "-o", "/cache/hello.debug", "hello.c"},
+                            [&](bool ok) { answers.push_back(ok); });
+        ASSERT_FALSE(runner.starts.empty());
+        EXPECT_EQ(runner.starts.back().args, (std::vector<std::string>{"-g", "-b", "-o", "/cache/hello.debug", "hello.c"}));
+        EXPECT_TRUE(answers.empty()) << "told only when the compiler has ended";
+        runner.Finish(c.result);
+        EXPECT_EQ(answers, std::vector<bool>{c.bOk});
+        EXPECT_EQ(output.compile.back(), c.bOk ? kCompileOk : kCompileFailed);
+        EXPECT_TRUE(CBuildCommands::s_szLastExePath.empty()) << "Run still starts what Compile wrote";
+    }
+    // No compiler: told at once, and the list says why.
+    Make({(dir.path / "none").string(), (dir.path / "none").string()});
+    std::vector<bool> answers;
+    build->OnDebugBuild(Source(), {"x.c"}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+TEST_F(BuildCommandsTest, HeldCommandsDoNothingUntilReleased)
+{
+    build->SetHeld(true);
+    EXPECT_FALSE(build->CanRun());
+    build->OnCompile(Source());
+    build->OnCompileAndRun(Source());
+    build->OnRun();
+    std::vector<bool> answers;
+    build->OnDebugBuild(Source(), {"x.c"}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_TRUE(output.run.empty());
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    build->SetHeld(false);
+    EXPECT_TRUE(build->CanRun());
+    build->OnCompile(Source());
+    EXPECT_EQ(runner.starts.size(), 1u);
+}

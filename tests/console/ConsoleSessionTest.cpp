@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace consoletest;
 
@@ -355,3 +359,48 @@ TEST_F(ConsoleSession, AProgramThatCannotBeExecutedIsAnError)
 }
 
 } // namespace
+
+// A debugger starts the program on the console's terminal: the console only lends the
+// terminal, keeps it open across the program's end, and reports the end it is told.
+TEST_F(ConsoleSession, LendsItsTerminalToAProgramStartedElsewhereAndReportsTheEndItIsTold)
+{
+    CConsoleSession session;
+    SConsoleStart start;
+    start.program = "/debugged/program";
+    std::string terminal, error;
+    ASSERT_TRUE(session.StartTerminal(start, terminal, error)) << error;
+    ASSERT_FALSE(terminal.empty());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int fd = ::open(terminal.c_str(), O_RDWR);
+        if (fd < 0)
+            ::_exit(126);
+        ::ioctl(fd, TIOCSCTTY, 0);
+        for (int std = 0; std < 3; ++std)
+            ::dup2(fd, std);
+        ::execl("/bin/sh", "sh", "-c", "printf '名字？'; read x; echo \"got: $x\"", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "名字？"); }));
+    session.TypeText("张三");
+    session.TypeKey(EConsoleKey::Enter);
+    ASSERT_TRUE(Drive(session, [&] { return Contains(session.Screen(), "got: 张三"); }));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    // The program is gone, the console is not, until it is told.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(session.CheckEnd());
+    EXPECT_EQ(session.State(), CConsoleSession::EState::Running);
+
+    SProgramEnd end;
+    end.exitCode = 3;
+    end.seconds = 1.5;
+    end.maxRssKb = 2048;
+    session.EndProgram(end);
+    ASSERT_TRUE(Drive(session, [&] { return session.State() == CConsoleSession::EState::Ended; }));
+    const std::string text = ScreenText(session.Screen());
+    EXPECT_NE(text.find("返回值 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("2.0 MB"), std::string::npos) << text;
+}

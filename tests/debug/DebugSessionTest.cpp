@@ -320,6 +320,39 @@ TEST_F(DebugSession, StopEndsProgramAndGdbInEveryState)
     }
 }
 
+// How the program ended, for the console's end line: only an end of its own is known.
+TEST_F(DebugSession, TheProgramsOwnEndIsKnownAndAStopIsNot)
+{
+    const struct {
+        const char* line; // empty: Stop
+        SDebugExit exit;
+    } cases[] = {
+        {R"(*stopped,reason="exited-normally")", {true, false, 0, ""}},
+        {R"(*stopped,reason="exited",exit-code="012")", {true, false, 10, ""}},
+        {R"(*stopped,reason="exited-signalled",signal-name="SIGKILL")", {true, true, 0, "SIGKILL"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CFakeDebugger process;
+        CDebugSession s(process);
+        std::string error;
+        SDebugStart start;
+        start.sourcePath = "/t.c";
+        ASSERT_TRUE(s.Start(start, error));
+        s.OnLine("*running,thread-id=\"all\"");
+        if (*c.line)
+            s.OnLine(c.line);
+        else
+            s.Stop();
+        EXPECT_EQ(s.State(), EDebugState::Ended);
+        EXPECT_EQ(s.Exit().known, c.exit.known);
+        EXPECT_EQ(s.Exit().signaled, c.exit.signaled);
+        EXPECT_EQ(s.Exit().exitCode, c.exit.exitCode);
+        EXPECT_EQ(s.Exit().signalName, c.exit.signalName);
+    }
+}
+
 TEST_F(DebugSession, GdbDyingOrMissingIsReportedAndTheSessionEnds)
 {
     Start();

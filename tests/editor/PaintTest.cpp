@@ -118,6 +118,32 @@ TEST_F(ViewTest, MarginShowsZeroBasedNumbersAndTheBookmarkIcon)
     EXPECT_EQ(dc2.calls[1].x, 1);  // the text starts right after the 1-pixel strip
 }
 
+// The debugger's flags: a breakpoint's dot wins over a bookmark, and the current line's
+// arrow is drawn over whatever the row shows.
+TEST_F(ViewTest, MarginShowsBreakpointsAndTheDebuggersArrowOverThem)
+{
+    Open("a\nb\nc\nd");
+    buf.ChangeLineFlag(0, LINE_BREAKPOINT, true, false);
+    buf.ChangeLineFlag(1, LINE_BREAKPOINT, true, false);
+    buf.ChangeLineFlag(1, LINE_BOOKMARK(2), true, false);
+    buf.ChangeLineFlag(2, LINE_BREAKPOINT, true, false);
+    buf.ChangeLineFlag(2, LINE_EXECUTION, true, false);
+    buf.ChangeLineFlag(3, LINE_EXECUTION, true, false);
+    CFakeCanvas dc;
+    view.OnDraw(dc, wnd.client);
+    const std::vector<int> icons[] = {{MARGIN_ICON_BREAKPOINT},
+                                      {MARGIN_ICON_BREAKPOINT},
+                                      {MARGIN_ICON_BREAKPOINT, MARGIN_ICON_ARROW},
+                                      {MARGIN_ICON_ARROW}};
+    for (int row = 0; row < 4; ++row) {
+        std::vector<int> drawn;
+        for (const auto& c : dc.Row(row * cy))
+            if (c.kind == CFakeCanvas::Icon)
+                drawn.push_back(c.nIcon);
+        EXPECT_EQ(drawn, icons[row]) << row;
+    }
+}
+
 TEST_F(ViewTest, ColourRunsBecomeSlices)
 {
     view.colorize = [](std::uint32_t, std::string_view line, SColorRun* pRuns, int& n) {

@@ -137,7 +137,11 @@ TEST_F(ShellTest, CompileAndRunSavesCompilesAndRunsOnlyASuccess)
     };
     // On F11, in the 生成 menu after Compile and Run, and on the standard toolbar with them;
     // F5 stays unbound and F6 the next pane.
-    QMenu* build = Frame().MenuBarMenus().back();
+    QMenu* build = nullptr;
+    for (QMenu* menu : Frame().MenuBarMenus())
+        if (menu->title() == QStringLiteral("生成(&B)"))
+            build = menu;
+    ASSERT_TRUE(build);
     QStringList items;
     for (QAction* action : build->actions())
         items << action->text();

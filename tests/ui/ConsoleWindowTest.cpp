@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -110,6 +111,40 @@ TEST_F(ConsoleWindowTest, ClosingEndsTheProgramAndSeveralConsolesLiveSideBySide)
     EXPECT_TRUE(SpinUntil([&] { return ::kill(pid, 0) != 0; }, 5000));
     EXPECT_EQ(launcher.OpenWindows().size(), 1u);
     EXPECT_EQ(second->Session().State(), CConsoleSession::EState::Running);
+}
+
+// A program that dies by a signal is offered to the debugger in one step; one that ends by
+// itself, whatever it returns, is not.
+TEST_F(ConsoleWindowTest, AProgramKilledByASignalIsOfferedToTheDebugger)
+{
+    const struct {
+        const char* name;
+        const char* source;
+        bool bOffered;
+    } cases[] = {
+        {"null", "int main(void) { int *p = 0; *p = 1; return 0; }", true},
+        {"fails", "int main(void) { return 3; }", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exe = Build(c.name, c.source);
+        CConsoleLauncher launcher;
+        std::vector<std::string> asked;
+        launcher.onDebugAgain = [&](const std::string& program) { asked.push_back(program); };
+        QPointer<CConsoleWindow> w = Open(launcher, exe);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(SpinUntil([&] { return w->Session().State() == CConsoleSession::EState::Ended; }));
+        auto* offer = w->findChild<QPushButton*>(QStringLiteral("debugAgain"));
+        ASSERT_EQ(offer != nullptr, c.bOffered);
+        if (!offer) {
+            w->close();
+            continue;
+        }
+        EXPECT_EQ(offer->text(), QStringLiteral("用调试方式重新运行，找到出错的行"));
+        offer->click();
+        EXPECT_EQ(asked, std::vector<std::string>{exe});
+        EXPECT_TRUE(SpinUntil([&] { return w.isNull(); }));
+    }
 }
 
 TEST_F(ConsoleWindowTest, ResizingTheWindowResizesTheTerminal)

@@ -2,6 +2,7 @@
 
 #include "frame/CClassView.h"
 #include "frame/CCustomizeDialog.h"
+#include "frame/CDebugPanes.h"
 #include "frame/CFileView.h"
 #include "frame/CMenuBuilder.h"
 #include "frame/COutputList.h"
@@ -167,6 +168,8 @@ TEST_F(ShellTest, OpenedMenusFillInRecentFilesToolbarsAndWindows)
     Flatten(*bars, {}, lines);
     EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150",
                                   "测试=33202", "-", "自定义...=126"}));
+    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150", "变量=33110",
+                                  "监视=33111", "调用栈=33112", "-", "自定义...=126"}));
     EXPECT_TRUE(FindAction(*bars, ID_VIEW_OUTPUTWND)->isChecked());
 
     QMenu* window = TopMenu(Frame(), QStringLiteral("窗口(&W)"));
@@ -191,7 +194,8 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
     }
     EXPECT_EQ(buttons, (QStringList{"57600:新建", "57601:打开", "57603:保存", "-", "57635:剪切", "57634:复制",
                                     "57637:粘贴", "-", "57607:打印", "57664:关于 Tarn C", "-", "32773:编译",
-                                    "32772:运行", "33000:编译并运行"}));
+                                    "32772:运行", "33000:编译并运行", "-", "33100:开始调试", "33101:逐过程", "33102:逐语句",
+                                    "33103:跳出", "33105:停止调试", "33106:切换断点"}));
     EXPECT_EQ(Frame().Toolbars().StandardToolBar()->windowTitle(), QStringLiteral("标准"));
 
     EXPECT_EQ(Frame().MessagePane()->text(), QStringLiteral("就绪"));
@@ -211,6 +215,9 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
         {&Frame().OutputPane(), QStringLiteral("输出"), Qt::BottomDockWidgetArea},
         {&Frame().PropertiesPane(), QStringLiteral("属性"), Qt::RightDockWidgetArea},
         {&Frame().TestsPane(), QStringLiteral("测试"), Qt::BottomDockWidgetArea},
+        {&Frame().VariablesPane(), QStringLiteral("变量"), Qt::BottomDockWidgetArea},
+        {&Frame().WatchPane(), QStringLiteral("监视"), Qt::BottomDockWidgetArea},
+        {&Frame().CallStackPane(), QStringLiteral("调用栈"), Qt::BottomDockWidgetArea},
     };
     for (const SPane& pane : expected) {
         EXPECT_EQ(pane.dock->windowTitle(), pane.caption);
@@ -439,7 +446,10 @@ TEST_F(ShellTest, EachPaneCommandShowsAndHidesItsOwnPaneOnly)
     } panes[] = {{ID_VIEW_FILEVIEW, &Frame().FileView()},
                  {ID_VIEW_CLASSVIEW, &Frame().ClassView()},
                  {ID_VIEW_OUTPUTWND, &Frame().OutputPane()},
-                 {ID_VIEW_PROPERTIESWND, &Frame().PropertiesPane()}};
+                 {ID_VIEW_PROPERTIESWND, &Frame().PropertiesPane()},
+                 {ID_VIEW_VARIABLES, &Frame().VariablesPane()},
+                 {ID_VIEW_WATCH, &Frame().WatchPane()},
+                 {ID_VIEW_CALL_STACK, &Frame().CallStackPane()}};
     for (const auto& c : panes) {
         SCOPED_TRACE(c.id);
         std::vector<bool> before;

@@ -277,7 +277,11 @@ TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
     ASSERT_TRUE(Start());
     Frame().show();
     Run(ID_COMPILE); // used once: 生成 shows 编译 and the expand item, 运行 waits behind it
-    QMenu* build = Frame().MenuBarMenus().back();
+    QMenu* build = nullptr;
+    for (QMenu* menu : Frame().MenuBarMenus())
+        if (menu->title() == QStringLiteral("生成(&B)"))
+            build = menu;
+    ASSERT_TRUE(build);
     const auto open = [&] {
         Frame().menuBar()->setActiveAction(build->menuAction()); // as a click on the title
         QApplication::processEvents();
@@ -337,7 +341,11 @@ TEST_F(ShellTest, AHiddenItemsLetterChoosesItInAShortenedMenu)
     ASSERT_TRUE(Start());
     Frame().show();
     Run(ID_COMPILE);
-    QMenu* build = Frame().MenuBarMenus().back();
+    QMenu* build = nullptr;
+    for (QMenu* menu : Frame().MenuBarMenus())
+        if (menu->title() == QStringLiteral("生成(&B)"))
+            build = menu;
+    ASSERT_TRUE(build);
     QAction* chosen = nullptr;
     QObject::connect(build, &QMenu::triggered, build, [&](QAction* action) { chosen = action; });
     const auto press = [&](Qt::Key key, const char* text) {

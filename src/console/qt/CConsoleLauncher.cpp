@@ -28,6 +28,34 @@ bool CConsoleLauncher::Open(const SConsoleRequest& request)
         delete window;
         return false;
     }
+    if (onDebugAgain)
+        window->onDebugAgain = [this, program = request.program] {
+            if (onDebugAgain)
+                onDebugAgain(program);
+        };
+    Show(window);
+    return true;
+}
+
+CConsoleWindow* CConsoleLauncher::OpenTerminal(const SConsoleRequest& request, std::string& terminal,
+                                               std::string& error)
+{
+    auto* window = new CConsoleWindow();
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    SConsoleStart start;
+    start.program = request.program;
+    start.workingDir = request.workingDir;
+    start.encoding = ConsoleEncodingFromName(request.encoding);
+    if (!window->StartTerminal(start, terminal, error)) {
+        delete window;
+        return nullptr;
+    }
+    Show(window);
+    return window;
+}
+
+void CConsoleLauncher::Show(CConsoleWindow* window)
+{
     window->show();
     window->raise();
     window->activateWindow();
@@ -40,7 +68,6 @@ bool CConsoleLauncher::Open(const SConsoleRequest& request)
     });
     std::erase_if(m_windows, [](const QPointer<CConsoleWindow>& w) { return w.isNull(); });
     m_windows.emplace_back(window);
-    return true;
 }
 
 std::vector<CConsoleWindow*> CConsoleLauncher::OpenWindows() const

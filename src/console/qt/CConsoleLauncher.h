@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class CConsoleWindow;
@@ -21,10 +23,15 @@ public:
     CConsoleLauncher& operator=(const CConsoleLauncher&) = delete;
 
     bool Open(const SConsoleRequest& request) override;
+    // A console whose program a debugger starts on the terminal it names; null on failure.
+    CConsoleWindow* OpenTerminal(const SConsoleRequest& request, std::string& terminal, std::string& error);
+    // Run's consoles offer this, with the program's path, when the program died by a signal.
+    std::function<void(const std::string& program)> onDebugAgain;
 
     // The consoles still open (closed ones drop out by themselves).
     std::vector<CConsoleWindow*> OpenWindows() const;
 
 private:
+    void Show(CConsoleWindow* window);
     std::vector<QPointer<CConsoleWindow>> m_windows;
 };

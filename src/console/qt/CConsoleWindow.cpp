@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QWheelEvent>
@@ -114,14 +115,40 @@ bool CConsoleWindow::Start(const SConsoleStart& request, std::string& error)
     start.rows = std::max(area.height() / m_view.CellHeight(), 1);
     if (!m_session->Start(start, error))
         return false;
-    setWindowTitle(QString::fromStdString(request.program));
+    WatchSession(request.program);
+    return true;
+}
+
+bool CConsoleWindow::StartTerminal(const SConsoleStart& request, std::string& terminal, std::string& error)
+{
+    SConsoleStart start = request;
+    const QRect area = ViewRect();
+    start.cols = std::max(area.width() / m_view.CellWidth(), 1);
+    start.rows = std::max(area.height() / m_view.CellHeight(), 1);
+    if (!m_session->StartTerminal(start, terminal, error))
+        return false;
+    WatchSession(request.program);
+    return true;
+}
+
+void CConsoleWindow::EndProgram(const SProgramEnd& end)
+{
+    m_session->EndProgram(end);
+    // The report waits for the output still on its way; the poll sees it through.
+    m_endPoll.start();
+    OnEnd();
+}
+
+void CConsoleWindow::WatchSession(const std::string& program)
+{
+    setWindowTitle(QString::fromStdString(program));
 
     m_outputNotifier = new QSocketNotifier(m_session->OutputFd(), QSocketNotifier::Read, this);
     connect(m_outputNotifier, &QSocketNotifier::activated, this, &CConsoleWindow::OnOutput);
     if (m_session->EndFd() >= 0) {
         m_endNotifier = new QSocketNotifier(m_session->EndFd(), QSocketNotifier::Read, this);
         connect(m_endNotifier, &QSocketNotifier::activated, this, &CConsoleWindow::OnEnd);
-    } else {
+    } else if (m_session->Pid() > 0) {
         m_endPoll.start();
     }
     m_inputNotifier = new QSocketNotifier(m_session->InputFd(), QSocketNotifier::Write, this);
@@ -130,7 +157,6 @@ bool CConsoleWindow::Start(const SConsoleStart& request, std::string& error)
         m_session->FlushInput();
         UpdateInputNotifier();
     });
-    return true;
 }
 
 void CConsoleWindow::Pump()
@@ -177,6 +203,8 @@ void CConsoleWindow::AfterOutput()
         m_endPoll.stop();
         if (m_inputNotifier)
             m_inputNotifier->setEnabled(false);
+        if (m_session->End().signaled && onDebugAgain && !m_debugAgain)
+            OfferDebugAgain();
     }
     if (m_session->Screen().TakeDirty())
         SchedulePaint();
@@ -215,6 +243,31 @@ void CConsoleWindow::ScrollTo(int scrollBack)
     update();
 }
 
+void CConsoleWindow::OfferDebugAgain()
+{
+    m_debugAgain = new QPushButton(QString::fromUtf8(kDebugAgainText), this);
+    m_debugAgain->setObjectName("debugAgain");
+    m_debugAgain->setFocusPolicy(Qt::NoFocus);
+    m_debugAgain->setCursor(Qt::ArrowCursor);
+    connect(m_debugAgain, &QPushButton::clicked, this, [this] {
+        const auto debug = onDebugAgain;
+        close();
+        debug();
+    });
+    PlaceDebugAgain();
+    m_debugAgain->show();
+}
+
+void CConsoleWindow::PlaceDebugAgain()
+{
+    if (!m_debugAgain)
+        return;
+    const QSize size = m_debugAgain->sizeHint();
+    const QRect area = ViewRect();
+    m_debugAgain->setGeometry(area.right() - size.width() - 8, area.bottom() - size.height() - 8, size.width(),
+                              size.height());
+}
+
 QRect CConsoleWindow::ViewRect() const
 {
     return QRect(0, 0, std::max(width() - m_scrollBar->sizeHint().width(), 1), height());
@@ -237,6 +290,7 @@ void CConsoleWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     FitScreenToWindow();
+    PlaceDebugAgain();
     update();
 }
 

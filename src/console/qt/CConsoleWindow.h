@@ -13,8 +13,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QPushButton;
 class QScrollBar;
 class QSocketNotifier;
 
@@ -22,12 +24,19 @@ class CConsoleWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDefaultColumns = 100;
+    static constexpr const char* kDebugAgainText = "用调试方式重新运行，找到出错的行";
 
     explicit CConsoleWindow(QWidget* parent = nullptr);
     ~CConsoleWindow() override;
 
     // Starts the program; false with error set when it cannot be started.
     bool Start(const SConsoleStart& start, std::string& error);
+    // A console for a program that a debugger starts on its terminal (named in terminal);
+    // EndProgram tells how it ended.
+    bool StartTerminal(const SConsoleStart& start, std::string& terminal, std::string& error);
+    void EndProgram(const SProgramEnd& end);
+    // Offered under the end report when the program died by a signal (none: no offer).
+    std::function<void()> onDebugAgain;
 
     CConsoleSession& Session() { return *m_session; }
     const CConsoleView& View() const { return m_view; }
@@ -51,6 +60,9 @@ protected:
     bool focusNextPrevChild(bool) override { return false; } // Tab goes to the program
 
 private:
+    void WatchSession(const std::string& program);
+    void OfferDebugAgain();
+    void PlaceDebugAgain();
     void OnOutput();
     void OnEnd();
     void AfterOutput();
@@ -69,6 +81,7 @@ private:
     CQtFontCache m_fonts;
     CQtMarginIcons m_icons;
     QScrollBar* m_scrollBar = nullptr;
+    QPushButton* m_debugAgain = nullptr;
     QSocketNotifier* m_outputNotifier = nullptr;
     QSocketNotifier* m_endNotifier = nullptr;
     QSocketNotifier* m_inputNotifier = nullptr;

@@ -34,6 +34,13 @@ void DrawStop(QPainter& p)
     p.drawLine(QPointF(5, 8), QPointF(11, 8));
 }
 
+void DrawDot(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 0, 0), 1));
+    p.setBrush(QColor(225, 30, 30));
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+}
+
 // A bookmark: a circle, with its digit when it is a numbered one.
 void DrawCircle(QPainter& p, QChar digit)
 {
@@ -69,6 +76,8 @@ const QImage& CQtMarginIcons::Strip()
             DrawArrow(p);
         else if (i == MARGIN_ICON_STOP)
             DrawStop(p);
+        else if (i == MARGIN_ICON_BREAKPOINT)
+            DrawDot(p);
         else if (i == 2)
             DrawCircle(p, QChar('1'));
         else if (i >= MARGIN_ICON_DIGIT1 && i < MARGIN_ICON_DIGIT0)

@@ -216,6 +216,73 @@ void DrawCompileRun(QPainter& p)
     DrawRunTriangle(p, {8, 7, 7, 8});
 }
 
+// The debug commands: a bug over the run triangle, arrows over lines of text, a red square and
+// a red dot.
+void DrawDebugStart(QPainter& p)
+{
+    DrawRunTriangle(p, {1.5, 2.5, 9, 11});
+    p.setPen(QPen(QColor(90, 40, 10), 0.8));
+    p.setBrush(QColor(200, 110, 40));
+    p.drawEllipse(QRectF(9.5, 8.5, 5, 6.5));
+    p.drawLine(QPointF(9, 10), QPointF(15, 10));
+    p.drawLine(QPointF(9, 13), QPointF(15, 13));
+}
+
+void StepLines(QPainter& p)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    for (const qreal y : {3.5, 8.5, 13.5})
+        p.drawLine(QPointF(9, y), QPointF(15, y));
+}
+
+void StepArrowHead(QPainter& p, QPointF tip, qreal dx, qreal dy)
+{
+    p.setPen(QPen(QColor(20, 70, 160), 0.8));
+    p.setBrush(QColor(40, 110, 220));
+    p.drawPolygon(QPolygonF({tip, tip + QPointF(-dx * 3 - dy * 2.5, -dy * 3 - dx * 2.5),
+                             tip + QPointF(-dx * 3 + dy * 2.5, -dy * 3 + dx * 2.5)}));
+}
+
+void DrawStepOver(QPainter& p)
+{
+    StepLines(p);
+    p.setPen(QPen(QColor(40, 110, 220), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(1.5, 3, 9, 9), 0, 180 * 16);
+    p.drawLine(QPointF(10.5, 7.5), QPointF(10.5, 9));
+    StepArrowHead(p, {10.5, 13}, 0, 1);
+}
+
+void DrawStepInto(QPainter& p)
+{
+    StepLines(p);
+    p.setPen(QPen(QColor(40, 110, 220), 1.6));
+    p.drawLine(QPointF(4.5, 1), QPointF(4.5, 10));
+    StepArrowHead(p, {4.5, 14}, 0, 1);
+}
+
+void DrawStepOut(QPainter& p)
+{
+    StepLines(p);
+    p.setPen(QPen(QColor(40, 110, 220), 1.6));
+    p.drawLine(QPointF(4.5, 15), QPointF(4.5, 6));
+    StepArrowHead(p, {4.5, 2}, 0, -1);
+}
+
+void DrawDebugStop(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 0, 0), 0.8));
+    p.setBrush(QColor(210, 40, 40));
+    p.drawRect(QRectF(3.5, 3.5, 9, 9));
+}
+
+void DrawBreakpoint(QPainter& p)
+{
+    p.setPen(QPen(QColor(120, 0, 0), 0.8));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QRectF(3, 3, 10, 10));
+}
+
 void DrawFileView(QPainter& p)
 {
     p.setPen(QPen(QColor(150, 110, 20), 0.8));
@@ -505,6 +572,12 @@ QIcon CommandIcon(UINT id)
     case ID_COMPILE: return MakeIcon(DrawCompile);
     case ID_RUN: return MakeIcon(DrawRun);
     case ID_COMPILE_RUN: return MakeIcon(DrawCompileRun);
+    case ID_DEBUG_START: return MakeIcon(DrawDebugStart);
+    case ID_DEBUG_STEP_OVER: return MakeIcon(DrawStepOver);
+    case ID_DEBUG_STEP_INTO: return MakeIcon(DrawStepInto);
+    case ID_DEBUG_STEP_OUT: return MakeIcon(DrawStepOut);
+    case ID_DEBUG_STOP: return MakeIcon(DrawDebugStop);
+    case ID_DEBUG_TOGGLE_BREAKPOINT: return MakeIcon(DrawBreakpoint);
     case ID_NEW_FOLDER: return MakeIcon(DrawNewFolder);
     case ID_SORT_GROUP_BY_TYPE: return MakeIcon(DrawGroupByType);
     case ID_SORT_ALPHABETIC: case ID_SORTPROPERTIES: return MakeIcon(AToZ);
