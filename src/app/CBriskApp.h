@@ -20,6 +20,7 @@
 
 class CBriskDoc;
 class CBuildCommands;
+class CCodeAssist;
 class CCompileListLinks;
 class CConsoleLauncher;
 class CChildFrame;
@@ -69,6 +70,7 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     CBuildCommands* BuildCommands() const { return m_build.get(); }
     CCompileListLinks* CompileListLinks() const { return m_compileLinks.get(); }
+    CCodeAssist* CodeAssist() const { return m_assist.get(); }
     CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
@@ -135,6 +137,8 @@ private:
     void ScheduleFlush();
     void RegisterCommands();
     void SetUpJournals();
+    // The help while typing, its status bar label and its commands (CBriskAppAssist.cpp).
+    void SetUpCodeAssist();
     // Opens the text an earlier run's journal rebuilds as a modified document.
     void RestoreJournal(SOrphanJournal& orphan);
 
@@ -148,6 +152,8 @@ private:
     std::unique_ptr<CConsoleLauncher> m_consoles;
     std::unique_ptr<CBuildCommands> m_build;
     std::unique_ptr<CCompileListLinks> m_compileLinks;
+    // Help while typing: goes after the windows and before the documents it listens to.
+    std::unique_ptr<CCodeAssist> m_assist;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

@@ -57,6 +57,10 @@ constexpr UINT ID_RUN = 32772;
 constexpr UINT ID_COMPILE = 32773;
 // Saves, compiles and, when the compile succeeded, runs: one key for the student's loop.
 constexpr UINT ID_COMPILE_RUN = 33000;
+// Help while typing: clang-format on the text or the selected lines, the definition of the
+// name at the caret.
+constexpr UINT ID_FORMAT_CODE = 33300;
+constexpr UINT ID_GO_TO_DEFINITION = 33301;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 

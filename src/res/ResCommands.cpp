@@ -78,6 +78,9 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_COMPILE), .menuText = "编译(&U)", .keyLabel = "F5"},
         {NAMED(ID_RUN), .menuText = "运行(&R)", .keyLabel = "F6"},
         {NAMED(ID_COMPILE_RUN), .menuText = "编译并运行(&G)", .keys = {Key(VK_F11)}},
+        // Help while typing. Ctrl+Shift+I, as other editors on Linux format with it.
+        {NAMED(ID_FORMAT_CODE), .menuText = "格式化代码(&O)", .keys = {{FCONTROL | FSHIFT, 'I'}}},
+        {NAMED(ID_GO_TO_DEFINITION), .menuText = "转到定义(&D)", .keys = {Key(VK_F12)}},
         // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},
