@@ -45,6 +45,8 @@ public:
     // step, and puts the caret at ptCaret with nothing selected. False when the text cannot
     // be changed.
     bool ReplaceAsOneStep(CPoint ptFrom, CPoint ptTo, std::string_view text, CPoint ptCaret);
+    // 格式化代码 and 转到定义 go to run (the help while typing) as their ids.
+    void SetAssistCommands(std::function<void(UINT)> run);
     // Caret at pos, nothing selected, scrolled into view (where a definition is).
     void GoTo(CPoint pos) { MoveCaretTo(pos); }
 

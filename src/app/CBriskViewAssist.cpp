@@ -1,6 +1,8 @@
 #include "app/CBriskView.h"
 
 #include "buffer/CCrystalTextBuffer.h"
+#include "platform/CCmdUI.h"
+#include "res/AppCommandIds.h"
 
 #include <algorithm>
 
@@ -84,4 +86,15 @@ bool CBriskView::ReplaceAsOneStep(CPoint ptFrom, CPoint ptTo, std::string_view t
     m_pBuffer->CloseGroup(this);
     MoveCaretTo(ClampToText(ptCaret));
     return true;
+}
+
+void CBriskView::SetAssistCommands(std::function<void(UINT)> run)
+{
+    for (const UINT id : {ID_FORMAT_CODE, ID_GO_TO_DEFINITION}) {
+        OnCommandId(id, [run, id] {
+            if (run)
+                run(id);
+        });
+        OnUpdateId(id, [this, run](CCmdUI& ui) { ui.Enable(run && (!GetBuffer() || !GetBuffer()->IsReadOnly())); });
+    }
 }

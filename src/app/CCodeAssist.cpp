@@ -10,6 +10,7 @@
 #include "buffer/CInsertContext.h"
 #include "document/CBriskDoc.h"
 #include "host/CTextViewWidget.h"
+#include "res/AppCommandIds.h"
 #include "syntax/ColorizeCLine.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -166,6 +168,12 @@ void CCodeAssist::AttachView(CBriskView& view, CTextViewWidget& host)
     }
     view.SetAssistMarks(&state->assist.Marks());
     view.onAfterInput = [this, &view](std::string_view typed) { AfterInput(view, typed); };
+    view.SetAssistCommands([this, &view](UINT id) {
+        if (id == ID_FORMAT_CODE)
+            FormatCode(view);
+        else if (id == ID_GO_TO_DEFINITION)
+            GoToDefinition(view);
+    });
     m_views.push_back({&view, &host});
     host.installEventFilter(this);
     host.viewport()->installEventFilter(this);
@@ -183,6 +191,7 @@ void CCodeAssist::DetachView(CBriskView& view)
     HideTips();
     view.SetAssistMarks(nullptr);
     view.onAfterInput = {};
+    view.SetAssistCommands({});
     std::erase_if(m_views, [&](const SViewLink& link) { return link.view == &view; });
 }
 
@@ -308,10 +317,12 @@ void CCodeAssist::ShowSummaryOf(const CBriskDoc* doc)
     const SDocState* state = doc ? StateOf(*doc) : nullptr;
     const std::string summary = state ? state->assist.Summary() : std::string();
     m_summary->setText(QString::fromStdString(summary));
-    m_summary->setVisible(!summary.empty());
     const bool errors = state && std::any_of(state->assist.Marks().begin(), state->assist.Marks().end(),
                                              [](const SAssistMark& m) { return m.severity == EMarkSeverity::Error; });
-    m_summary->setStyleSheet(errors ? QStringLiteral("color: #c00000;") : QStringLiteral("color: #a06000;"));
+    // A palette, not a style sheet: the status bar's height must not change with the text.
+    QPalette palette = m_summary->palette();
+    palette.setColor(QPalette::WindowText, errors ? QColor(0xC0, 0, 0) : QColor(0xA0, 0x60, 0));
+    m_summary->setPalette(palette);
 }
 
 QString CCodeAssist::MarkHoverText(const CBriskView& view, CPoint pos) const

@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(Assist().Checker()->WaitForResult(60000));
         Assist().TakeCheckResults();
     }
-    QString Summary() { return Frame().statusBar()->findChild<QLabel*>(QStringLiteral("assistSummary"))->text(); }
+    QString Summary() { return Frame().statusBar()->findChild<QLabel*>(QStringLiteral("AssistSummary"))->text(); }
 
     std::string m_languageServer = "/nonexistent/clangd";
     std::string m_formatter = "clang-format";
