@@ -7,6 +7,7 @@
 #include "app/CBriskView.h"
 #include "app/CCodeAssist.h"
 #include "app/CCompletionPopup.h"
+#include "app/COutlinePane.h"
 #include "host/CTextViewWidget.h"
 #include "platform/CommandIds.h"
 #include "res/AppCommandIds.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -235,4 +237,56 @@ TEST_F(CodeAssistWithoutFormatter, FormatCodeSaysSoOnceAndLeavesTheText)
     EXPECT_EQ(Text(), "int a=1;\n");
     EXPECT_TRUE(Frame().MessagePane()->text().contains(QStringLiteral("clang-format")));
     EXPECT_TRUE(m_dialogs.empty());
+}
+
+class CodeAssistWithServer : public CodeAssistTest {
+protected:
+    CodeAssistWithServer() { m_languageServer = "clangd"; }
+    void SetUp() override
+    {
+        if (!std::filesystem::exists("/usr/bin/clangd"))
+            GTEST_SKIP() << "clangd is not installed";
+        CodeAssistTest::SetUp();
+    }
+    static bool HasLabel(const std::vector<SCompletionItem>& items, const char* label)
+    {
+        return std::any_of(items.begin(), items.end(), [&](const SCompletionItem& i) { return i.label == label; });
+    }
+};
+
+TEST_F(CodeAssistWithServer, MembersAfterAnArrowInALineWithChineseTheDefinitionAndTheOutline)
+{
+    SetText("#include <stdio.h>\n"
+            "struct point {\n    int x;\n    int yy;\n};\n"
+            "int total;\n"
+            "int main(void)\n{\n    struct point *p = 0;\n    total = 1;\n"
+            "    printf(\"坐标\\t\"); \n}\n");
+    View().GoTo(CPoint(int(View().LineView(10).size()), 10));
+    Type("p->");
+    ASSERT_TRUE(Assist().Completion().IsOpen());
+    ASSERT_TRUE(SpinUntil([&] { return HasLabel(Assist().Completion().Visible(), "yy"); }, 90000))
+        << "the server's members arrive";
+    Type("y");
+    ASSERT_EQ(Assist().Completion().Visible().front().label, "yy");
+    QTest::keyClick(&Host(), Qt::Key_Tab);
+    EXPECT_EQ(Line(10), "    printf(\"坐标\\t\"); p->yy");
+
+    // F12 on a use goes to the definition, counted in the server's units on both ends.
+    View().GoTo(CPoint(6, 9));
+    ASSERT_TRUE(Run(ID_GO_TO_DEFINITION));
+    ASSERT_TRUE(SpinUntil([&] { return View().Caret().y == 5; }, 60000));
+    EXPECT_EQ(View().Caret(), CPoint(4, 5));
+
+    auto* outline = Frame().findChild<COutlinePane*>();
+    outline->raise();
+    Settle();
+    Assist().RefreshOutline();
+    ASSERT_TRUE(SpinUntil([&] { return outline->Items().size() >= 3; }, 60000));
+    std::vector<std::string> names;
+    for (const SOutlineItem& item : outline->Items())
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"point", "total", "main"}));
+    // A click goes there.
+    outline->Tree()->itemClicked(outline->Tree()->topLevelItem(2), 0);
+    EXPECT_EQ(View().Caret().y, 6);
 }
