@@ -4,6 +4,7 @@
 #include "app/CCompletionPopup.h"
 #include "app/COutlinePane.h"
 #include "assist/CodeFormatter.h"
+#include "assist/LibraryFunctions.h"
 #include "assist/LspPositions.h"
 #include "assist/SignatureHelp.h"
 #include "buffer/CDeleteContext.h"
@@ -483,8 +484,11 @@ void CCodeAssist::OnListChanged(CBriskView& view, bool bNewList)
 {
     if (bNewList) {
         CBriskDoc& doc = *view.GetDocument();
-        const std::vector<std::string_view> lines = LinesOf(doc);
-        m_completion.SetCandidates(FallbackCompletions(lines, m_completion.Context().prefix));
+        // Past the size limit (Alt+/ still opens the list) the text's names are not read.
+        if (StateOf(doc)->assist.IsLive())
+            m_completion.SetCandidates(FallbackCompletions(LinesOf(doc), m_completion.Context().prefix));
+        else
+            m_completion.SetCandidates(BuiltinCompletions());
         if (!m_completion.IsOpen()) {
             m_popup->hide();
             return;
@@ -495,13 +499,14 @@ void CCodeAssist::OnListChanged(CBriskView& view, bool bNewList)
             const CPoint caret = view.Caret();
             const SLspPosition at{caret.y, ByteToLspColumn(view.LineView(caret.y), caret.x, ELspOffsets::Utf16)};
             const int generation = m_completion.ListGeneration();
-            server->RequestCompletion(uri, at, [this, generation](bool ok, std::vector<SCompletionItem> items) {
+            const bool member = m_completion.Context().trigger == ECompletionTrigger::Member;
+            server->RequestCompletion(uri, at, [this, generation, member](bool ok, std::vector<SCompletionItem> items) {
                 if (!ok || items.empty() || !m_completion.IsOpen() || m_completion.ListGeneration() != generation ||
                     !m_listView)
                     return;
-                // Our snippets are what the server does not offer.
+                // Our snippets are what the server does not offer; never after '.' or "->".
                 for (SCompletionItem& builtin : BuiltinCompletions())
-                    if (builtin.bSnippet)
+                    if (builtin.bSnippet && !member)
                         items.push_back(std::move(builtin));
                 m_completion.SetCandidates(std::move(items));
                 if (m_completion.IsOpen())
@@ -608,8 +613,9 @@ void CCodeAssist::UpdateSignature(CBriskView& view, std::string_view typed)
             html += QStringLiteral("<br>") + Escaped(signature.doc).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         m_signatureTip->setText(html);
         m_signatureTip->adjustSize();
+        // Above the caret's line: the completion list opens below it.
         const QPoint below = BelowCaret(view, view.Caret().x);
-        m_signatureTip->move(below.x(), below.y() + 2);
+        m_signatureTip->move(below.x(), below.y() - view.LineHeight() - m_signatureTip->height() - 2);
         m_signatureTip->show();
     };
     const std::optional<SSignature> library = LibrarySignature(call.function, call.activeParameter);
@@ -630,6 +636,10 @@ void CCodeAssist::UpdateSignature(CBriskView& view, std::string_view typed)
     server->RequestSignatureHelp(uri, at, [this, request, function, pView, show](bool ok, std::optional<SSignature> sig) {
         if (request != m_signatureRequest || !ok || !sig || !std::any_of(m_views.begin(), m_views.end(), [&](const SViewLink& l) { return l.view == pView; }))
             return;
+        // For a library function our Chinese notes say more to a student than the C
+        // library's own comments.
+        if (FindLibraryFunction(function))
+            sig->doc.clear();
         AddLibraryNotes(*sig, function);
         show(*sig);
     });

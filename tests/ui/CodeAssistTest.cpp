@@ -266,6 +266,9 @@ TEST_F(CodeAssistWithServer, MembersAfterAnArrowInALineWithChineseTheDefinitionA
     ASSERT_TRUE(Assist().Completion().IsOpen());
     ASSERT_TRUE(SpinUntil([&] { return HasLabel(Assist().Completion().Visible(), "yy"); }, 90000))
         << "the server's members arrive";
+    const auto& members = Assist().Completion().Visible();
+    EXPECT_FALSE(std::any_of(members.begin(), members.end(), [](const SCompletionItem& i) { return i.bSnippet; }))
+        << "no snippets after ->";
     Type("y");
     ASSERT_EQ(Assist().Completion().Visible().front().label, "yy");
     QTest::keyClick(&Host(), Qt::Key_Tab);
