@@ -445,6 +445,7 @@ bool CCrystalTextBuffer::StartEmpty()
     m_bFileReadOnly = false;
     m_nLineEnding = EOL_DOS;
     m_nEncoding = ENC_UTF8;
+    m_nKeptBadBytes = 0;
     m_bChanged = false;
     ResetHistoryState();
     NotifyViews(nullptr, nullptr, UPD_EVERYTHING, -1);

@@ -81,6 +81,9 @@ public:
     int LineEnding() const { return m_nLineEnding; }
     // The encoding of the file (ENC_*): what the text is converted to when saved.
     int Encoding() const { return m_nEncoding; }
+    // Bytes of the loaded GB18030 file that are no GB18030: kept in the text as they are,
+    // and saved back so.
+    std::size_t KeptBadBytes() const { return m_nKeptBadBytes; }
 
     // Views list, in attach order; views are not owned.
     void AttachView(CBufferView* pView);
@@ -191,6 +194,7 @@ protected:
     bool m_bChanged = false;
     int m_nLineEnding = EOL_DOS;
     int m_nEncoding = ENC_UTF8;
+    std::size_t m_nKeptBadBytes = 0;
     int m_nHistoryLimit = 1024;
     CLineTable m_lineTable;
     std::deque<SUndoRecord> m_history;

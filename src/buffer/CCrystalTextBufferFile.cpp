@@ -270,6 +270,7 @@ bool CCrystalTextBuffer::LoadTextFile(const std::string& path, int nRequested, c
     m_lineTable.Swap(loader.Lines());
     m_loaded = std::move(loader.Bytes());
     m_nEncoding = loader.Encoding();
+    m_nKeptBadBytes = loader.KeptBadBytes();
     m_bFileReadOnly = ::access(path.c_str(), W_OK) != 0;
     m_bChanged = false;
     ResetHistoryState();
@@ -388,7 +389,7 @@ bool CCrystalTextBuffer::WriteEncoded(int fd)
                 chunk.resize(nRoom); // a very long line
         }
         std::size_t nOut = 0, nBad = 0;
-        if (bOk && !codec.Encode(line.pText, std::size_t(line.nChars), chunk.data() + nUsed, nOut, nBad))
+        if (bOk && !codec.Encode(line.pText, std::size_t(line.nChars), chunk.data() + nUsed, nOut, nBad, m_nKeptBadBytes != 0))
             bOk = FailUnencodable(nLine, nBad);
         nUsed += nOut;
         if (bOk && nLine != nLast) {
@@ -449,7 +450,7 @@ bool CCrystalTextBuffer::MeasureText(std::uint64_t& nBytes)
     m_lineTable.ForRange(0, m_lineTable.Size(), [&](const SLineInfo& line) {
         scratch.resize(CGb18030Codec::EncodedCapacity(std::size_t(line.nChars)));
         std::size_t nOut = 0, nBad = 0;
-        if (bOk && !codec.Encode(line.pText, std::size_t(line.nChars), scratch.data(), nOut, nBad))
+        if (bOk && !codec.Encode(line.pText, std::size_t(line.nChars), scratch.data(), nOut, nBad, m_nKeptBadBytes != 0))
             bOk = FailUnencodable(nLine, nBad);
         n += nOut;
         ++nLine;

@@ -267,6 +267,14 @@ CGb18030Codec::~CGb18030Codec() = default;
 // work in place.
 bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t& nOut)
 {
+    std::size_t nBad = 0;
+    return Decode(p, n, out, nOut, 0, nBad);
+}
+
+bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t nMaxBad,
+                           std::size_t& nBad)
+{
+    nBad = 0;
     SState& st = *m_pState;
     if (!st.toUtf8.Ok() || !st.toGb.Ok())
         return false;
@@ -277,19 +285,35 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
     const auto* s = in;
     const unsigned char* const pEnd = s + n;
     char* o = out;
+    const char* pAfterKept = nullptr;
     while (s < pEnd) {
         const unsigned c = s[0];
         if (c < 0x80) {
             CopyAsciiRun(s, pEnd, o);
             continue;
         }
-        if (pEnd - s < 2)
-            break;
         // Codes not asked for yet, and invalid bytes, have no length here.
-        Code code = pTwoByte[c << 8 | s[1]];
-        unsigned nIn = 2;
-        if (!CodeLength(code) && (nIn = st.DecodeSlow(s, pEnd, code)) == 0)
-            break;
+        Code code = kNoCode;
+        unsigned nIn = 0;
+        if (pEnd - s >= 2) {
+            code = pTwoByte[c << 8 | s[1]];
+            nIn = 2;
+            if (!CodeLength(code))
+                nIn = st.DecodeSlow(s, pEnd, code);
+        }
+        if (nIn == 0) {
+            // A byte kept as it is: 0x80 and up, so it never joins decoded text into UTF-8
+            // (that starts with ASCII or a lead byte). Two kept bytes that would read as
+            // UTF-8 could not be saved back as they were: the bytes are no GB18030 text.
+            const unsigned nLast = o == pAfterKept ? static_cast<unsigned char>(o[-1]) : 0;
+            const bool bJoins = nLast >= 0xC2 && nLast <= 0xF4 && (c & 0xC0) == 0x80;
+            if (nBad == nMaxBad || bJoins)
+                break;
+            ++nBad;
+            *o++ = char(*s++);
+            pAfterKept = o;
+            continue;
+        }
         s += nIn;
         PutCode(code, CodeLength(code), o);
     }
@@ -303,14 +327,15 @@ bool CGb18030Codec::Decode(const char* p, std::size_t n, char* out, std::size_t&
         // stored for each code reach past its end): encoding it gives them back, since
         // every answer used encodes back to its own bytes.
         std::string back(EncodedCapacity(std::size_t(o - out)), '\0');
-        std::size_t nBack = 0, nBad = 0;
-        Encode(out, std::size_t(o - out), back.data(), nBack, nBad);
+        std::size_t nBack = 0, nBadAt = 0;
+        Encode(out, std::size_t(o - out), back.data(), nBack, nBadAt, true);
         std::memcpy(const_cast<char*>(p), back.data(), nBack);
     }
     return false;
 }
 
-bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t& nBad)
+bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t& nBad,
+                           bool bKeepBadBytes)
 {
     SState& st = *m_pState;
     if (st.bmp.empty())
@@ -338,6 +363,10 @@ bool CGb18030Codec::Encode(const char* p, std::size_t n, char* out, std::size_t&
         }
         std::uint32_t cp = 0;
         const std::size_t k = Utf8Sequence(s, std::size_t(pEnd - s), cp);
+        if (k == 0 && bKeepBadBytes) {
+            *o++ = char(*s++);
+            continue;
+        }
         const Code code = k ? st.EncodeSlow(cp, s, k) : kNoCode;
         const unsigned nCode = CodeLength(code);
         if (!nCode) {

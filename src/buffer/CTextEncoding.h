@@ -41,6 +41,9 @@ public:
     // Decoding in place: out may lie in the same block as p, at least InPlaceHead(n) bytes
     // before it. Should that fail, p[0..n) is left as it was.
     bool Decode(const char* p, std::size_t n, char* out, std::size_t& nOut);
+    // The same, keeping up to nMaxBad bytes that start no valid sequence as they are (they
+    // are never valid UTF-8 either, next to the decoded text); nBad says how many were kept.
+    bool Decode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t nMaxBad, std::size_t& nBad);
     // Twice the bytes: a few two-byte codes stand for characters beyond the Basic
     // Multilingual Plane, four bytes in UTF-8.
     static std::size_t DecodedCapacity(std::size_t n) { return 2 * n + 4; }
@@ -48,8 +51,10 @@ public:
 
     // Encodes the UTF-8 p[0..n) into out, which has room for EncodedCapacity(n) bytes, and
     // sets nOut. False when a byte is not valid UTF-8 or a character has no GB18030 code;
-    // nBad is then the offset of that character in p.
-    bool Encode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t& nBad);
+    // nBad is then the offset of that character in p. With bKeepBadBytes a byte that is not
+    // valid UTF-8 is written as it is: the bytes a lenient Decode kept go back unchanged.
+    bool Encode(const char* p, std::size_t n, char* out, std::size_t& nOut, std::size_t& nBad,
+                bool bKeepBadBytes = false);
     static std::size_t EncodedCapacity(std::size_t n) { return 2 * n + 4; }
 
 private:

@@ -30,6 +30,19 @@ std::uint64_t PhysicalMemory()
     return std::uint64_t(nPages) * std::uint64_t(nPageSize);
 }
 
+// How many bad bytes a detected GB18030 file may keep: a few, and far fewer than the bytes
+// that are not UTF-8, so that UTF-8 text with a stray byte still shows as UTF-8 and a short
+// run of junk stays bytes.
+std::size_t KeepableBadBytes(const char* p, std::size_t n)
+{
+    const std::size_t nLimit = 8 + n / 4096;
+    std::size_t nNotUtf8 = 0;
+    for (std::size_t i = FirstInvalidUtf8(p, n); i < n && nNotUtf8 < 8 * nLimit;
+         i += 1 + FirstInvalidUtf8(p + i + 1, n - i - 1))
+        ++nNotUtf8;
+    return std::min(nLimit, nNotUtf8 / 8);
+}
+
 } // namespace
 
 bool CTextFileLoader::Fail(EFileFailure kind, int nErrno)
@@ -45,6 +58,7 @@ bool CTextFileLoader::Load(const std::string& path, int nRequested)
     m_lines.Clear();
     m_bytes = CMappedMemory();
     m_nLineEnding = m_nEncoding = -1;
+    m_nKeptBadBytes = 0;
     // The type is known before anything is opened: opening a FIFO waits for a writer, and
     // a device such as /dev/zero never ends.
     struct stat st {};
@@ -188,7 +202,10 @@ bool CTextFileLoader::Load(const std::string& path, int nRequested)
             std::size_t nDecoded = 0;
             // A failed decode leaves the bytes as they were read.
             const char* pText = pRead;
-            if (codec.Decode(pRead, nLen, pOut, nDecoded)) {
+            // Detected, a GB18030 file with a stray byte or two stays GB18030 with those
+            // bytes kept, when that reads better than taking it as UTF-8 with bad bytes.
+            const std::size_t nMaxKept = nRequested == ENC_DETECT ? KeepableBadBytes(pRead, nLen) : 0;
+            if (codec.Decode(pRead, nLen, pOut, nDecoded, nMaxKept, m_nKeptBadBytes)) {
                 if (decoded.Data())
                     bytes = std::move(decoded);
                 else // the rest of the bytes decoded in place is dead
@@ -197,6 +214,7 @@ bool CTextFileLoader::Load(const std::string& path, int nRequested)
                 nLen = nDecoded;
             } else {
                 nEncoding = ENC_BYTES;
+                m_nKeptBadBytes = 0;
             }
             bTooLong = !CLineSplitter(pText, nMode).Finish(pText + nLen, addLine);
         }

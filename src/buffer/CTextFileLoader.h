@@ -32,6 +32,8 @@ public:
     // after some failures.
     int LineEnding() const { return m_nLineEnding; }
     int Encoding() const { return m_nEncoding; }
+    // Bytes of a GB18030 file that are no GB18030, kept as they are in the text.
+    std::size_t KeptBadBytes() const { return m_nKeptBadBytes; }
     const SFileFailure& Failure() const { return m_failure; }
 
 private:
@@ -41,6 +43,7 @@ private:
     CMappedMemory m_bytes;
     int m_nLineEnding = -1;
     int m_nEncoding = -1;
+    std::size_t m_nKeptBadBytes = 0;
     SFileFailure m_failure;
     std::size_t m_nMaxLine = INT_MAX;
 };

@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -56,6 +59,53 @@ private:
     }
 
     QPoint m_at;
+};
+
+bool HasMnemonic(const QAction& action, QChar key)
+{
+    if (action.isSeparator() || action.property(kExpandItem).toBool())
+        return false;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(action.text());
+    return !mnemonic.isEmpty() && (mnemonic[0].toCombined() & 0xffff) == key.unicode();
+}
+
+// The letter of an item still waiting behind the expand item chooses it all the same: the
+// user read it in the full menu last time, or in the manual, and the menu shows it now.
+class CHiddenMnemonicKeys : public QObject {
+public:
+    CHiddenMnemonicKeys(QMenu& menu, std::function<void()> expand) : QObject(&menu), m_expand(std::move(expand))
+    {
+        menu.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QMenu& menu = *static_cast<QMenu*>(watched);
+        const QAction* expand = CMenuPersonalizer::ExpandItem(menu);
+        if (!expand || !expand->isVisible())
+            return false;
+        const QChar letter = key->text().at(0).toUpper();
+        bool bHidden = false;
+        for (const QAction* action : menu.actions()) {
+            if (!HasMnemonic(*action, letter))
+                continue;
+            if (action->isVisible())
+                return false; // a shown item owns the letter
+            bHidden = true;
+        }
+        // The menu handles the key itself once the item is shown.
+        if (bHidden)
+            m_expand();
+        return false;
+    }
+
+private:
+    std::function<void()> m_expand;
 };
 
 } // namespace
@@ -113,7 +163,7 @@ const QTimer* CMenuPersonalizer::ExpandTimer(const QMenu& menu)
     return timer && timer->isActive() ? timer : nullptr;
 }
 
-void CMenuPersonalizer::ArmDelay(QMenu& menu)
+void CMenuPersonalizer::ArmMenu(QMenu& menu)
 {
     auto* timer = menu.findChild<QTimer*>(QLatin1String(kExpandTimer), Qt::FindDirectChildrenOnly);
     if (!timer) {
@@ -128,6 +178,7 @@ void CMenuPersonalizer::ArmDelay(QMenu& menu)
                 timer->start();
         });
         QObject::connect(&menu, &QMenu::aboutToHide, timer, &QTimer::stop);
+        new CHiddenMnemonicKeys(menu, [this, &menu] { Expand(menu); });
     }
     timer->stop();
 }
@@ -175,7 +226,7 @@ void CMenuPersonalizer::Prepare(QMenu& menu, bool bTopLevel)
     if (bTopLevel)
         menu.setProperty(kExpanded, false);
     Apply(menu, m_bAlwaysFull || menu.property(kExpanded).toBool());
-    ArmDelay(menu);
+    ArmMenu(menu);
 }
 
 void CMenuPersonalizer::Apply(QMenu& menu, bool bExpanded)

@@ -50,7 +50,7 @@ private:
     bool IsShown(UINT id) const;
     bool HasShownItem(const QMenu& menu) const;
     void Apply(QMenu& menu, bool bExpanded);
-    void ArmDelay(QMenu& menu);
+    void ArmMenu(QMenu& menu);
     void SaveUsage();
 
     CWinAppEx& m_app;

@@ -3,6 +3,8 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 int CStatusMenuButton::ArrowWidth() const
 {
     return style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
@@ -17,15 +19,18 @@ QSize CStatusMenuButton::sizeHint() const
 
 QRect CStatusMenuButton::ArrowRect() const
 {
-    // Where the common style puts the arrow of a button whose whole face opens its menu.
-    const int mbi = ArrowWidth();
+    // At the right edge, centred in height; drawn here, not by the style, whose place for
+    // it lies on the text's last letter.
+    const int side = std::max(5, ArrowWidth() - 6);
     const QRect r = rect();
-    return QRect(r.right() + 5 - mbi, r.y() + r.height() - mbi + 4, mbi - 6, mbi - 6);
+    return QRect(r.right() - 2 - side, r.center().y() - side / 2, side, side);
 }
 
 QRect CStatusMenuButton::TextRect() const
 {
-    return rect().adjusted(2, 0, -ArrowWidth(), 0);
+    QRect text = rect().adjusted(2, 0, 0, 0);
+    text.setRight(ArrowRect().left() - 4);
+    return text;
 }
 
 void CStatusMenuButton::paintEvent(QPaintEvent*)
@@ -35,6 +40,11 @@ void CStatusMenuButton::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     const QString text = option.text;
     option.text.clear();
+    option.features &= ~(QStyleOptionToolButton::HasMenu | QStyleOptionToolButton::MenuButtonPopup);
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
     painter.drawItemText(TextRect(), Qt::AlignCenter, palette(), isEnabled(), text, QPalette::ButtonText);
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = ArrowRect();
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
 }

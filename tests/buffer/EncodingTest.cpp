@@ -54,8 +54,13 @@ TEST(BufferEncoding, DetectsByValidityAndSavesEveryFileBackByteForByte)
         {"invalid in both", "ok \xFF\xFE\x80 ok", ENC_BYTES, {"ok \xFF\xFE\x80 ok"}},
         {"gb18030 cut short", "\xD6\xD0\xCE", ENC_BYTES, {"\xD6\xD0\xCE"}},
         // Decoded in place, the text overwrites the start of the bytes before the bad one
-        // at the end is found.
-        {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_BYTES, {}},
+        // at the end is found; that byte stays in the text as it is.
+        {"gb18030 up to a bad last byte", Repeat(Join(kGbLines, "\r\n"), 40) + "\xFF", ENC_GB18030, {}},
+        {"a stray byte in gb18030", Repeat("// \xD6\xD0\xCE\xC4\n", 8) + "int a; \xFF\x80 // \xBA\xBA\n", ENC_GB18030,
+         {"// 中文", "// 中文", "// 中文", "// 中文", "// 中文", "// 中文", "// 中文", "// 中文", "int a; \xFF\x80 // 汉", ""}},
+        // Taken as GB18030 this would be Chinese and a kept byte: UTF-8 reads far better.
+        {"utf-8 with a stray byte", Repeat(Join(kUtf8Lines, "\n"), 8) + "\xFF", ENC_BYTES, {}},
+        {"junk", Repeat("\xFF\xD6\x7F\x80", 64), ENC_BYTES, {}},
         {"two codes, then a cut one", "\xD6\xD6\xD6\xD6\xD7", ENC_BYTES, {"\xD6\xD6\xD6\xD6\xD7"}},
         // Two-byte codes of characters beyond the Basic Multilingual Plane: twice as long
         // in UTF-8.
@@ -133,6 +138,25 @@ TEST(BufferEncoding, AnEditedGbFileChangesOnlyWhereItWasEdited)
     expected.erase(expected.find("\xCE\xC4"), 2);
     EXPECT_TRUE(ReadBytes(dir.Path("in.c")) == expected);
     EXPECT_FALSE(buffer.IsChanged());
+}
+
+// One stray byte does not turn a GB18030 file into bytes: what is typed into it is saved as
+// GB18030 beside the byte, which goes back as it was.
+TEST(BufferEncoding, ChineseTypedIntoAGbFileWithAStrayByteIsSavedAsGb)
+{
+    CTempDir dir;
+    const std::string bytes = Join(kGbLines, "\n") + "\xFF\n" + Join(kGbLines, "\n");
+    WriteBytes(dir.Path("in.c"), bytes);
+    CTestBuffer buffer;
+    ASSERT_TRUE(buffer.LoadTextFile(dir.Path("in.c")));
+    ASSERT_EQ(buffer.Encoding(), ENC_GB18030);
+    EXPECT_EQ(buffer.KeptBadBytes(), 1u);
+    int nEndLine = 0, nEndChar = 0;
+    ASSERT_TRUE(buffer.EditInsert(nullptr, 3, 0, "新", nEndLine, nEndChar));
+    ASSERT_TRUE(buffer.SaveTextFile(dir.Path("in.c")));
+    std::string expected = bytes;
+    expected.insert(expected.find('\xFF'), "\xD0\xC2");
+    EXPECT_TRUE(ReadBytes(dir.Path("in.c")) == expected);
 }
 
 TEST(BufferEncoding, ACharacterTheEncodingCannotHoldFailsTheSaveAndWritesNothing)

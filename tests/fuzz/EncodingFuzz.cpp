@@ -67,8 +67,33 @@ std::string Shape(const std::uint8_t* p, std::size_t n)
     return gb;
 }
 
+// Bytes kept by a lenient decode go back as they were, in place or not.
+void CheckLenientDecode(const std::string& gb)
+{
+    CGb18030Codec& codec = g_codec;
+    std::string text(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
+    std::size_t nText = 0, nKept = 0;
+    const bool bOk = codec.Decode(gb.data(), gb.size(), text.data(), nText, gb.size(), nKept);
+    const std::size_t nHead = CGb18030Codec::InPlaceHead(gb.size());
+    std::string block(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
+    block.replace(nHead, gb.size(), gb);
+    std::size_t nInPlace = 0, nKeptInPlace = 0;
+    const bool bInPlace = g_inPlace.Decode(block.data() + nHead, gb.size(), block.data(), nInPlace, gb.size(), nKeptInPlace);
+    Check(bInPlace == bOk);
+    if (!bOk) {
+        Check(block.compare(nHead, gb.size(), gb) == 0);
+        return;
+    }
+    Check(nInPlace == nText && nKeptInPlace == nKept && block.compare(0, nText, text, 0, nText) == 0);
+    std::string back(CGb18030Codec::EncodedCapacity(nText), '\0');
+    std::size_t nBack = 0, nBad = 0;
+    Check(codec.Encode(text.data(), nText, back.data(), nBack, nBad, true));
+    Check(nBack == gb.size() && back.compare(0, nBack, gb) == 0);
+}
+
 void CheckDecode(const std::string& gb)
 {
+    CheckLenientDecode(gb);
     CGb18030Codec& codec = g_codec;
     std::string text(CGb18030Codec::DecodedCapacity(gb.size()), '\0');
     std::size_t nText = 0;

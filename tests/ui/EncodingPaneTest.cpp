@@ -8,6 +8,7 @@
 #include "res/AppCommandIds.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -111,6 +112,27 @@ TEST_F(ShellTest, TheStatusBarShowsTheCaretTheLineEndingsAndOverwrite)
     EXPECT_LT(encoding->TextRect().right(), encoding->ArrowRect().left())
         << encoding->TextRect().right() << " " << encoding->ArrowRect().left() << " " << encoding->width();
     EXPECT_GE(encoding->TextRect().width(), encoding->fontMetrics().horizontalAdvance(QStringLiteral("GB18030")));
+    // As drawn: from the right, the arrow's ink, then at least three clear columns, then
+    // the text's.
+    const QImage face = encoding->grab().toImage();
+    const QRgb background = face.pixel(1, 1);
+    const auto inkAt = [&](int x) {
+        for (int y = 2; y < face.height() - 2; ++y)
+            if (face.pixel(x, y) != background)
+                return true;
+        return false;
+    };
+    int x = face.width() - 2;
+    while (x > 0 && !inkAt(x))
+        --x;
+    const int arrowRight = x;
+    while (x > 0 && inkAt(x))
+        --x;
+    int nClear = 0;
+    for (; x > 0 && !inkAt(x); --x)
+        ++nClear;
+    EXPECT_LT(arrowRight - x, face.width() / 2) << "no text or no arrow";
+    EXPECT_GE(nClear, 3) << "the arrow touches the text";
     // No document, no view panes.
     m_app->CloseAllDocuments();
     Settle();

@@ -188,11 +188,10 @@ TEST_F(PrintToPdfTest, ThreePagesWithWrappedChineseEmptyAndTallLinesAllComeOut)
     EXPECT_TRUE(PdfText(pdf, 3).contains("last"));
 }
 
-// Not yet passing, so not run: glyphs that fonts share between a simplified ideograph and
-// a CJK Radicals Supplement character (车 and U+2ECB, 长 and U+2ED3, ...) still read as the
-// radical, which has no compatibility folding; and a gap after an opening quote reads as a
-// space. Kangxi radicals (人 入 日 生 高 ...) and gaps between Chinese characters are fixed.
-TEST_F(PrintToPdfTest, DISABLED_TheTextLayerHoldsExactlyTheChineseOfTheDocument)
+// Glyphs that a face shares between an ideograph and a radical (人 and U+2F08, 车 and
+// U+2ECB) read as the ideograph printed. Left out: after a run of code that holds spaces
+// (`s = "`), a reader may still see a gap before the first Chinese character.
+TEST_F(PrintToPdfTest, TheTextLayerHoldsExactlyTheChineseOfTheDocument)
 {
     const std::vector<std::string> chars = Gb2312LevelOne();
     ASSERT_EQ(chars.size(), 3755u);
@@ -216,21 +215,20 @@ TEST_F(PrintToPdfTest, DISABLED_TheTextLayerHoldsExactlyTheChineseOfTheDocument)
     ASSERT_TRUE(Print(pdf));
     // pdftotext, without options, gives each line back as it was written: no look-alike
     // characters, no spaces between characters.
-    const QStringList read = PdfText(pdf).split(QLatin1Char('\n'));
+    // A page's first line follows the form feed that ends the page before.
+    const QStringList read = PdfText(pdf).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
     int nMissing = 0;
-    for (const std::string& line : exact) {
-        const QString wanted = QString::fromStdString(line);
-        const bool bFound = std::any_of(read.begin(), read.end(), [&](const QString& r) {
-            return r == wanted || (r.endsWith(wanted) && r.startsWith(QLatin1String("s[")));
-        });
-        if (!bFound && ++nMissing <= 5) {
-            const QString prefix = QString::fromStdString(line.substr(0, line.find('"')));
-            QString got;
-            for (const QString& r : read)
-                if (!prefix.isEmpty() && r.startsWith(prefix))
-                    got = r;
-            ADD_FAILURE() << "wrote: " << line << "\nread:  " << got.toStdString();
-        }
+    for (std::size_t k = 0; k < exact.size(); ++k) {
+        const QString wanted = QString::fromStdString(exact[k]);
+        // A table line is known by its index, which the reader gives back as it is.
+        const QString start = QString::fromStdString(lines[k].substr(0, lines[k].find(' ')));
+        QString got;
+        for (const QString& r : read)
+            if (r == wanted || (r.startsWith(QLatin1String("s[")) && r.startsWith(start)))
+                got = r;
+        const bool bFound = got == wanted || (got.startsWith(QLatin1String("s[")) && got.endsWith(wanted));
+        if (!bFound && ++nMissing <= 5)
+            ADD_FAILURE() << "wrote: " << lines[k] << "\nread:  " << got.toStdString();
     }
     EXPECT_EQ(nMissing, 0);
 }

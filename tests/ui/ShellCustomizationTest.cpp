@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -326,6 +327,34 @@ TEST_F(ShellTest, ShortenedMenusExpandAfterADelayOrOnADoubleClick)
     Stop();
     ASSERT_TRUE(Start());
     EXPECT_FALSE(Frame().Personalizer().ExpandsAfterDelay());
+}
+
+// The letter of an item still behind the expand item chooses it at once, with no wait for
+// the menu to grow; a letter that a shown item owns stays that item's.
+TEST_F(ShellTest, AHiddenItemsLetterChoosesItInAShortenedMenu)
+{
+    m_bFullMenus = false;
+    ASSERT_TRUE(Start());
+    Frame().show();
+    Run(ID_COMPILE);
+    QMenu* build = Frame().MenuBarMenus().back();
+    QAction* chosen = nullptr;
+    QObject::connect(build, &QMenu::triggered, build, [&](QAction* action) { chosen = action; });
+    const auto press = [&](Qt::Key key, const char* text) {
+        Frame().menuBar()->setActiveAction(build->menuAction());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), build);
+        EXPECT_FALSE(FindAny(*build, ID_RUN)->isVisible());
+        QKeyEvent letter(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(build, &letter);
+        QApplication::processEvents();
+        build->hide();
+        QApplication::processEvents();
+    };
+    press(Qt::Key_U, "u");
+    EXPECT_EQ(chosen, FindAny(*build, ID_COMPILE));
+    press(Qt::Key_R, "r");
+    EXPECT_EQ(chosen, FindAny(*build, ID_RUN));
 }
 
 TEST_F(ShellTest, AClickThatExpandsAShortenedMenuOnlyExpandsIt)

@@ -6,6 +6,7 @@
 #include "platform/qt/CQtFontCache.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -189,11 +190,43 @@ char32_t CQtPrintDC::PrintedCharacter(char32_t named) const
     const QList<uint> ucs4 = folded.toUcs4();
     if (ucs4.size() == 1 && m_printed.count(char32_t(ucs4.front())))
         return char32_t(ucs4.front());
+    if (named < 0x2E80)
+        return named;
+    if (m_glyphOwners.empty()) {
+        // Chinese falls back from the document's face to the face for Chinese writing, so
+        // that is the face whose glyphs the reader's map names.
+        QString printed;
+        for (char32_t ch : m_printed)
+            if (ch >= 0x2E80)
+                printed += QString::fromUcs4(&ch, 1);
+        const QList<uint> chars = printed.toUcs4();
+        for (const auto& f : m_fonts) {
+            for (const QRawFont& face : {QRawFont::fromFont(f->font, QFontDatabase::SimplifiedChinese),
+                                          QRawFont::fromFont(f->font, QFontDatabase::TraditionalChinese)}) {
+                if (!face.isValid())
+                    continue;
+                std::unordered_map<quint32, char32_t> owners;
+                const QList<quint32> glyphs = face.glyphIndexesForString(printed);
+                for (qsizetype i = 0; i < glyphs.size() && i < chars.size(); ++i)
+                    if (glyphs[i] != 0)
+                        owners.emplace(glyphs[i], char32_t(chars[i]));
+                m_glyphOwners.emplace_back(face, std::move(owners));
+            }
+        }
+    }
+    const QString s = QString::fromUcs4(&named, 1);
+    for (const auto& [face, owners] : m_glyphOwners) {
+        const QList<quint32> glyph = face.glyphIndexesForString(s);
+        if (glyph.size() == 1 && glyph[0] != 0)
+            if (const auto it = owners.find(glyph[0]); it != owners.end())
+                return it->second;
+    }
     return named;
 }
 
 bool CQtPrintDC::CorrectPdfText(const QString& path) const
 {
+    m_glyphOwners.clear(); // built from what is printed by now
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;

@@ -10,9 +10,11 @@
 #include "platform/CPrintDC.h"
 
 #include <QFont>
+#include <QRawFont>
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -40,7 +42,8 @@ public:
 
     // The character printed that a reader given `named` for one of its glyphs should read:
     // named itself when it was printed, else the printed character it folds to (a Kangxi
-    // radical to its ideograph, as the fonts draw both with one glyph).
+    // radical to its ideograph), else the printed character that a face used here draws
+    // with the same glyph (a simplified radical and its ideograph, such as U+2ECB and 车).
     char32_t PrintedCharacter(char32_t named) const;
     // Corrects the text layer of the PDF file printed through this context; false when the
     // file could not be read or written.
@@ -69,4 +72,6 @@ private:
     bool m_bPenSet = false;
     std::vector<printrows::SRow> m_rows;
     std::unordered_set<char32_t> m_printed;
+    // For each face that drew Chinese: glyph index to the printed character drawn with it.
+    mutable std::vector<std::pair<QRawFont, std::unordered_map<quint32, char32_t>>> m_glyphOwners;
 };
