@@ -140,6 +140,13 @@ CCodeAssist::~CCodeAssist()
     for (auto& [doc, state] : m_documents)
         const_cast<CBriskDoc*>(doc)->m_textBuffer.DetachView(state.get());
     // The views are gone by now (they go with the main window); only the buffers remain.
+    // Requests the server's end fails must find nothing left to show.
+    m_say = {};
+    m_views.clear();
+    m_completion.Close();
+    ++m_signatureRequest;
+    ++m_hoverRequest;
+    ++m_outlineRequest;
     DropServerWatch();
     if (m_server)
         m_server->Stop();

@@ -293,3 +293,16 @@ TEST_F(CodeAssistWithServer, MembersAfterAnArrowInALineWithChineseTheDefinitionA
     outline->Tree()->itemClicked(outline->Tree()->topLevelItem(2), 0);
     EXPECT_EQ(View().Caret().y, 6);
 }
+
+TEST_F(CodeAssistTest, PastTheSizeLimitTheLiveFeaturesStopWithANote)
+{
+    std::string big;
+    while (big.size() <= kAssistTextLimit + kAssistTextLimit / 5) // line breaks do not count
+        big += "int counter_value = 1;\r\n";
+    Edit(Doc(), big.c_str());
+    EXPECT_TRUE(Frame().MessagePane()->text().contains(QStringLiteral("MB"))) << "said on the status bar";
+    EXPECT_FALSE(Assist().PausePending(Doc())) << "no check waits";
+    View().GoTo(CPoint(0, 0));
+    Type("co");
+    EXPECT_FALSE(Assist().Completion().IsOpen()) << "the list does not open by itself";
+}
