@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <span>
+
 namespace {
 
 QString KindTag(ECompletionKind kind)
@@ -43,7 +45,10 @@ void CCompletionPopup::ShowEntries(const std::vector<SCompletionItem>& items, in
     clear();
     int widest = 0;
     const QFontMetrics metrics(font());
-    for (const SCompletionItem& item : items) {
+    // Rows are made for what can be reached soon, not the whole list: this runs at every
+    // key while the list is open.
+    const size_t made = std::min(items.size(), std::max<size_t>(kMadeRows, size_t(selected) + kVisibleRows));
+    for (const SCompletionItem& item : std::span(items).first(made)) {
         QString text = QString::fromStdString(item.label);
         const QString detail = item.detail.empty() ? KindTag(item.kind) : QString::fromStdString(item.detail);
         if (!detail.isEmpty() && detail != text)

@@ -20,4 +20,5 @@ public:
     std::function<void(int row)> onChosen;
 
     static constexpr int kVisibleRows = 10;
+    static constexpr size_t kMadeRows = 40;
 };
