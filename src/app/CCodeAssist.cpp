@@ -457,14 +457,19 @@ void CCodeAssist::AfterInput(CBriskView& view, std::string_view typed)
     state->edited = false;
     const CPoint caret = view.Caret();
     const std::string_view line = view.LineView(caret.y);
-    const bool inComment = (view.LineStartState(caret.y) & LS_BLOCK_COMMENT) != 0;
     if (m_listView && m_listView != &view)
         m_completion.Close();
     const int generation = m_completion.ListGeneration();
-    if (!edited)
+    if (!edited) {
         m_completion.OnCaretMoved(line, caret.x);
-    else if (m_completion.IsOpen() || (!typed.empty() && state->assist.IsLive()))
-        m_completion.OnTextChanged(line, caret.x, inComment); // an undo or a cut opens nothing
+    } else if (m_completion.IsOpen() || (!typed.empty() && state->assist.IsLive())) { // an undo opens nothing
+        // The colour state at the line's start (is it inside a comment?) may take a walk
+        // over many lines: asked only when the line's own text would open or filter a list.
+        if (m_completion.IsOpen() || ShouldOpenAutomatically(FindCompletionContext(line, caret.x))) {
+            const bool inComment = (view.LineStartState(caret.y) & LS_BLOCK_COMMENT) != 0;
+            m_completion.OnTextChanged(line, caret.x, inComment);
+        }
+    }
     if (m_completion.IsOpen()) {
         m_listView = &view;
         OnListChanged(view, generation != m_completion.ListGeneration());
