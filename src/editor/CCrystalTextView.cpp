@@ -490,10 +490,12 @@ void CCrystalTextView::RefreshCaret()
     }
 }
 
-void CCrystalTextView::SetComposition(std::string_view text, int nCursorBytes)
+void CCrystalTextView::SetComposition(std::string_view text, int nCursorBytes,
+                                      std::vector<std::pair<int, int>> highlights)
 {
-    if (text == m_strComposition && nCursorBytes == m_nCompositionCursor)
+    if (text == m_strComposition && nCursorBytes == m_nCompositionCursor && highlights == m_compositionHighlights)
         return;
+    m_compositionHighlights = std::move(highlights);
     if (m_strComposition.empty() != text.empty())
         OnCompositionStateChange(!text.empty());
     m_strComposition.assign(text);

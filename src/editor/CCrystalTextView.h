@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CClipboard;
@@ -93,7 +94,10 @@ public:
     // Input-method text being composed at the caret (UTF-8; empty: none), with the
     // composing cursor as a byte offset into it. It is shown inside the caret's line, the
     // rest of the line moved aside, and kept in view; the document does not change.
-    void SetComposition(std::string_view text, int nCursorBytes);
+    // highlights: byte ranges of text that the input method asks to stand out (the segment
+    // being converted), drawn in the selection's colours.
+    void SetComposition(std::string_view text, int nCursorBytes,
+                        std::vector<std::pair<int, int>> highlights = {});
     const std::string& Composition() const { return m_strComposition; }
     // The input method's final text: typed as one word (the edit view inserts it).
     virtual void OnCompositionCommit(std::string_view text) { SetComposition({}, 0); }
@@ -459,6 +463,8 @@ public:
     bool m_bKeepSelectionShown = false;
     std::string m_strComposition;
     int m_nCompositionCursor = 0;
+    std::vector<std::pair<int, int>> m_compositionHighlights;
+    int m_nComposeEndX = 0; // painting: where the pre-edit ended on its row
     bool m_bNoDragDrop = false;
     bool m_bHeaderOn = false;
     bool m_bFooterOn = true;

@@ -243,6 +243,18 @@ void CCrystalTextView::PaintLine(CCanvas& dc, const CRect& rc, int nLine)
     }
     if (!bComposed)
         PaintComposition(dc, ptOrigin, rc);
+    if (bCompose && UsesBlockCaret() && nComposeAt < nLength) {
+        // Overwriting, the commit replaces characters from the one after the pre-edit on,
+        // one for each it holds: that one is framed.
+        const int nCells = text[std::size_t(nComposeAt)] == '\t' ? 1 : utf8cells::DecodeAt(text, std::size_t(nComposeAt)).nCells;
+        const CRect frame(m_nComposeEndX, rc.top, m_nComposeEndX + nCells * cx, rc.top + LineHeight());
+        const COLORREF crFrame = ColorOfIndex(TCLR_NORMAL_TEXT);
+        for (const CRect& side : {CRect(frame.left, frame.top, frame.right, frame.top + 1),
+                                  CRect(frame.left, frame.bottom - 1, frame.right, frame.bottom),
+                                  CRect(frame.left, frame.top, frame.left + 1, frame.bottom),
+                                  CRect(frame.right - 1, frame.top, frame.right, frame.bottom)})
+            dc.FillRect(CRect(side).Intersect(rc), crFrame);
+    }
 
     CRect rcRest(std::max(ptOrigin.x, rc.left), rc.top, rc.right, rc.bottom);
     if (rcRest.IsRectEmpty())
@@ -262,11 +274,31 @@ void CCrystalTextView::PaintComposition(CCanvas& dc, CPoint& ptOrigin, const CRe
     const int cy = LineHeight();
     const int nCells = ColumnsOf(m_strComposition, m_nTabWidth);
     const COLORREF crText = ColorOfIndex(TCLR_NORMAL_TEXT);
-    dc.DrawCells(ptOrigin.x, ptOrigin.y, cx, cy, m_strComposition, FontFor(false, false), crText,
-                 ColorOfIndex(TCLR_TEXT_BACKGROUND), rcClip);
+    // Piece by piece: plain, then each highlighted segment in the selection's colours.
+    const std::string_view text = m_strComposition;
+    const auto boundary = [&](int n) { return int(BoundaryAtOrBefore(text, std::size_t(std::clamp(n, 0, int(text.size()))))); };
+    int nDone = 0, x = ptOrigin.x;
+    const auto draw = [&](int nTo, bool bHighlight) {
+        if (nTo <= nDone)
+            return;
+        const std::string_view piece = text.substr(std::size_t(nDone), std::size_t(nTo - nDone));
+        dc.DrawCells(x, ptOrigin.y, cx, cy, piece, FontFor(false, false),
+                     bHighlight ? ColorOfIndex(TCLR_SELECTION_TEXT) : crText,
+                     ColorOfIndex(bHighlight ? TCLR_SELECTION_BACKGROUND : TCLR_TEXT_BACKGROUND), rcClip);
+        x += ColumnsOf(piece, m_nTabWidth) * cx;
+        nDone = nTo;
+    };
+    std::vector<std::pair<int, int>> highlights = m_compositionHighlights;
+    std::sort(highlights.begin(), highlights.end());
+    for (const auto& [nStart, nEnd] : highlights) {
+        draw(boundary(nStart), false);
+        draw(boundary(nEnd), true);
+    }
+    draw(int(text.size()), false);
     dc.FillRect(CRect(ptOrigin.x, ptOrigin.y + cy - 1, ptOrigin.x + nCells * cx, ptOrigin.y + cy).Intersect(rcClip),
                 crText);
     ptOrigin.x += nCells * cx;
+    m_nComposeEndX = ptOrigin.x;
 }
 
 void CCrystalTextView::PaintSegmentWithSelection(CCanvas& dc, CPoint& ptOrigin,

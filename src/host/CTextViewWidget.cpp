@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
+#include <QTextCharFormat>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -583,13 +584,20 @@ void CTextViewWidget::inputMethodEvent(QInputMethodEvent* e)
             m_pView->OnCompositionCommit(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     }
     const QString preedit = e->preeditString();
+    const auto bytesBefore = [&](int n) { return int(preedit.left(std::clamp(n, 0, int(preedit.size()))).toUtf8().size()); };
     int cursor = int(preedit.size());
-    for (const QInputMethodEvent::Attribute& a : e->attributes())
+    std::vector<std::pair<int, int>> highlights;
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
         if (a.type == QInputMethodEvent::Cursor)
             cursor = std::clamp(a.start, 0, int(preedit.size()));
+        // Input methods mark the segment being converted with a background of its own.
+        if (a.type == QInputMethodEvent::TextFormat && a.length > 0 &&
+            a.value.value<QTextFormat>().toCharFormat().background().style() != Qt::NoBrush)
+            highlights.emplace_back(bytesBefore(a.start), bytesBefore(a.start + a.length));
+    }
     const QByteArray utf8 = preedit.toUtf8();
-    m_pView->SetComposition(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                            int(preedit.left(cursor).toUtf8().size()));
+    m_pView->SetComposition(std::string_view(utf8.constData(), std::size_t(utf8.size())), bytesBefore(cursor),
+                            std::move(highlights));
     e->accept();
 }
 

@@ -57,6 +57,32 @@ TEST_F(EditViewTest, CompositionPushesTheRestOfTheLineAsideAndLeavesTheDocumentA
     EXPECT_FALSE(buf.HasUndo());
 }
 
+// Overwriting, the character that the commit starts to replace is framed; inserting,
+// nothing is.
+TEST_F(EditViewTest, OverwritingTheCompositionFramesTheCharacterItReplacesFirst)
+{
+    Open("abc中ef");
+    view.PlaceCaret(CPoint(3, 0));
+    const auto frameParts = [&] {
+        view.SetComposition("ni", 2);
+        CFakeCanvas canvas;
+        view.OnDraw(canvas, wnd.GetClientRect());
+        view.SetComposition({}, 0);
+        // Where the pre-edit ends: after abc and its two cells.
+        const int left = view.ClientPointOfChar(CPoint(3, 0)).x + 2 * view.CharWidth();
+        const CRect cell(left, 0, left + 2 * view.CharWidth(), view.LineHeight()); // 中
+        int n = 0;
+        for (const CFakeCanvas::SCall& c : canvas.calls)
+            if (c.kind == CFakeCanvas::Fill && c.crBack == view.ColorOfIndex(TCLR_NORMAL_TEXT) && c.rc.top < cell.bottom &&
+                c.rc.left >= cell.left && c.rc.right <= cell.right && c.rc.Width() > 0)
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(frameParts(), 0);
+    Command(ID_EDIT_TOGGLE_OVERWRITE);
+    EXPECT_EQ(frameParts(), 4);
+}
+
 TEST_F(EditViewTest, ALongCompositionNearTheRightEdgeIsKeptInView)
 {
     Open(std::string(76, 'a'));

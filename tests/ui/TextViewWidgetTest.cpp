@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,29 @@ TEST_F(TextViewWidgetTest, TypedTextAndInputMethodCommitsArriveAsUtf8)
 
     EXPECT_EQ(typed, (std::vector<std::string>{"q", "Q", "\r", "\xE4\xB8\xAD\xE6\x96\x87"}));
     EXPECT_EQ(view.Caret(), CPoint(0, 0)) << "typing itself is the edit view's job";
+}
+
+// The segment the input method is converting stands out as it asks (a background of its
+// own); the rest of the pre-edit is plain.
+TEST_F(TextViewWidgetTest, ThePreEditShowsTheSegmentTheInputMethodHighlights)
+{
+    Open("x\n");
+    view.PlaceCaret(CPoint(1, 0));
+    QTextCharFormat converting;
+    converting.setBackground(Qt::blue);
+    QTextCharFormat plain;
+    plain.setFontUnderline(true);
+    // "中guo": 中 is converted already (two cells), "guo" is the segment being converted.
+    QInputMethodEvent preedit(QString::fromUtf8("\xE4\xB8\xADguo"),
+                              {{QInputMethodEvent::TextFormat, 0, 1, plain},
+                               {QInputMethodEvent::TextFormat, 1, 3, converting}});
+    QApplication::sendEvent(&widget, &preedit);
+    const QImage img = Grab();
+    const QColor selBack = Color(TCLR_SELECTION_BACKGROUND);
+    for (int column = 3; column < 6; ++column)
+        EXPECT_EQ(img.pixelColor(Cells(column, 0).topLeft()), selBack) << column;
+    EXPECT_EQ(img.pixelColor(Cells(1, 0).topLeft()), Color(TCLR_TEXT_BACKGROUND)) << "中 is plain";
+    EXPECT_EQ(view.Composition(), "\xE4\xB8\xADguo");
 }
 
 TEST_F(TextViewWidgetTest, MouseClickPlacesCaretOnCharacterBoundaries)
