@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "tcc, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
-# gdb: the debug menu (without it, starting says how to install it).
-set(TARN_PACKAGE_RECOMMENDS "qt6-translations-l10n, gdb")
+# gdb: the debug menu (without it, starting says how to install it). clangd completes names
+# and finds definitions, clang-format formats code; without them the editor works and says
+# so once.
+set(TARN_PACKAGE_RECOMMENDS "qt6-translations-l10n, gdb, clangd, clang-format")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${TARN_PACKAGE_RECOMMENDS}")
 include(CPack)

@@ -3,6 +3,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CBriskView.h"
+#include "app/CCodeAssist.h"
 #include "app/CCompileListLinks.h"
 #include "app/CTestRunController.h"
 #include "app/CDebugController.h"
@@ -101,6 +102,7 @@ CBriskApp::~CBriskApp()
     m_compileLinks.reset();
     m_build.reset();
     m_pMainWnd.reset();
+    m_assist.reset();
     m_closedDocuments.clear();
     m_documents.clear();
 }
@@ -199,6 +201,7 @@ bool CBriskApp::InitInstance(const std::vector<std::string>& arguments, const SS
     compileList->SetAnnotator([this](const QString& line) { return m_compileLinks->Annotate(line); });
     compileList->onGoToMessage = [this](const QString& file, int line) { m_compileLinks->GoTo(file, line); };
     m_tests = std::make_unique<CTestRunController>(*this, *m_pMainWnd, *m_build);
+    SetUpCodeAssist();
 
     // Arguments beginning with "-" are switches; a path may begin with "/" here.
     std::string file;
@@ -280,6 +283,8 @@ CChildFrame* CBriskApp::CreateFrame(CBriskDoc& doc)
     frame->sourceEncoding = [&doc] { return std::string(doc.Encoding() == ENC_GB18030 ? "GB18030" : "UTF-8"); };
     frame->setWindowTitle(FromUtf8(doc.GetTitle()));
     m_pMainWnd->AddChildFrame(frame);
+    if (m_assist)
+        m_assist->AttachView(*pView, *frame->ViewHost());
     RetitleFrames(doc);
     return frame;
 }
@@ -358,6 +363,8 @@ void CBriskApp::OnFrameClose(CChildFrame& frame)
 
 void CBriskApp::BuryFrame(CChildFrame& frame)
 {
+    if (auto* view = dynamic_cast<CBriskView*>(frame.View()); view && m_assist)
+        m_assist->DetachView(*view);
     if (CDocument* doc = frame.GetActiveDocument())
         doc->RemoveView(frame.GetActiveView());
     frame.SetCloseHandler(nullptr);
@@ -375,6 +382,8 @@ void CBriskApp::CloseDocument(CDocument& doc)
         return;
     for (CChildFrame* frame : FramesOf(doc))
         BuryFrame(*frame);
+    if (m_assist)
+        m_assist->ForgetDocument(static_cast<CBriskDoc&>(doc));
     m_closedDocuments.push_back(std::move(*it));
     m_documents.erase(it);
     ScheduleFlush();

@@ -20,6 +20,7 @@
 
 class CBriskDoc;
 class CBuildCommands;
+class CCodeAssist;
 class CCompileListLinks;
 class CConsoleLauncher;
 class CDebugController;
@@ -74,6 +75,7 @@ public:
     CTestRunController* Tests() const { return m_tests.get(); }
     CDebugController* Debugger() const { return m_debug.get(); }
     CConsoleLauncher* Consoles() const { return m_consoles.get(); }
+    CCodeAssist* CodeAssist() const { return m_assist.get(); }
     CQtPrintService& Printing() { return m_printing; }
     std::vector<CBriskDoc*> Documents() const;
     std::vector<CChildFrame*> FramesOf(const CDocument& doc) const;
@@ -143,6 +145,8 @@ private:
     void RegisterDebugCommands();
     void SetUpDebugger();
     void SetUpJournals();
+    // The help while typing, its status bar label and its commands (CBriskAppAssist.cpp).
+    void SetUpCodeAssist();
     // Opens the text an earlier run's journal rebuilds as a modified document.
     void RestoreJournal(SOrphanJournal& orphan);
 
@@ -159,6 +163,8 @@ private:
     std::unique_ptr<CTestRunController> m_tests;
     // Goes first: a session it stops still talks to the consoles and the frame.
     std::unique_ptr<CDebugController> m_debug;
+    // Help while typing: goes after the windows and before the documents it listens to.
+    std::unique_ptr<CCodeAssist> m_assist;
     std::vector<std::unique_ptr<CChildFrame>> m_closedFrames;
     std::vector<std::unique_ptr<CBriskDoc>> m_closedDocuments;
     DialogRunner m_dialogRunner;

@@ -29,6 +29,10 @@ void CMainFrame::BuildStatusBar()
     m_messagePane = new QLabel(Res(AFX_IDS_IDLEMESSAGE), bar);
     m_messagePane->setObjectName(QStringLiteral("MessagePane"));
     bar->addWidget(m_messagePane, 1);
+    // The live error marks' summary ("2 个错误"), which the application fills.
+    auto* summary = new QLabel(bar);
+    summary->setObjectName(QStringLiteral("AssistSummary"));
+    bar->addPermanentWidget(summary);
     for (int i = 0; i < 3; ++i) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QStringLiteral("Indicator%1").arg(kViewIndicators[i]));

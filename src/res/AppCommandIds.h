@@ -69,6 +69,10 @@ constexpr UINT ID_DEBUG_REMOVE_BREAKPOINTS = 33107;
 constexpr UINT ID_VIEW_VARIABLES = 33110;
 constexpr UINT ID_VIEW_WATCH = 33111;
 constexpr UINT ID_VIEW_CALL_STACK = 33112;
+// Help while typing: clang-format on the text or the selected lines, the definition of the
+// name at the caret.
+constexpr UINT ID_FORMAT_CODE = 33300;
+constexpr UINT ID_GO_TO_DEFINITION = 33301;
 // The Compile list's copy that takes the explanation rows along with the messages.
 constexpr UINT ID_EDIT_COPY_WITH_NOTES = 33450;
 // Test cases: run them against the program, stop a run, show or hide their pane.

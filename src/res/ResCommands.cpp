@@ -93,6 +93,9 @@ std::vector<SCommand> MakeCommands()
         {NAMED(ID_VIEW_VARIABLES), .menuText = "变量(&V)"},
         {NAMED(ID_VIEW_WATCH), .menuText = "监视(&W)"},
         {NAMED(ID_VIEW_CALL_STACK), .menuText = "调用栈(&K)"},
+        // Help while typing. Ctrl+Shift+I, as other editors on Linux format with it.
+        {NAMED(ID_FORMAT_CODE), .menuText = "格式化代码(&O)", .keys = {{FCONTROL | FSHIFT, 'I'}}},
+        {NAMED(ID_GO_TO_DEFINITION), .menuText = "转到定义(&D)", .keys = {Key(VK_F12)}},
         // The encoding pane of the status bar and its menu.
         {NAMED(ID_INDICATOR_ENCODING)},
         {NAMED(ID_ENCODING_REOPEN_UTF8), .menuText = "UTF-8"},

@@ -59,7 +59,7 @@ std::vector<SMenuItem> DocumentMenu()
             Popup("编辑(&E)",
                   {Cmd(ID_EDIT_UNDO), Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE),
                    Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_EDIT_FIND), Cmd(ID_EDIT_REPEAT),
-                   Cmd(ID_EDIT_REPLACE)}),
+                   Cmd(ID_EDIT_REPLACE), Sep(), Cmd(ID_FORMAT_CODE), Cmd(ID_GO_TO_DEFINITION)}),
             ViewMenu(),
             Popup("窗口(&W)", {Cmd(ID_WINDOW_NEW)}),
             HelpMenu(),
@@ -72,7 +72,7 @@ std::vector<SMenuItem> DocumentMenu()
 std::vector<SMenuItem> EditPopup()
 {
     return {Popup("编辑", {Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY), Cmd(ID_EDIT_PASTE), Sep(),
-                           Cmd(ID_EDIT_SELECT_ALL)})};
+                           Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_GO_TO_DEFINITION)})};
 }
 
 std::vector<SMenuItem> SortPopup()

@@ -5,6 +5,7 @@
 #include "frame/CMenuBuilder.h"
 #include "host/CTextViewWidget.h"
 #include "platform/qt/NativePath.h"
+#include "res/AppCommandIds.h"
 #include "res/ResourceIds.h"
 
 #include <QApplication>
@@ -262,7 +263,8 @@ TEST_F(ShellTest, EditMenuOffersCutCopyPasteAndSelectAll)
     QApplication::sendEvent(frame->ViewHost()->viewport(), &key);
     const auto item = [](const char* text, UINT id) { return QString::fromUtf8(text) + "=" + QString::number(id); };
     EXPECT_EQ(shown, (QStringList{"编辑", item("剪切(&T)\tCtrl+X", ID_EDIT_CUT), item("复制(&C)\tCtrl+C", ID_EDIT_COPY),
-                                  item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE), "-", item("全选(&L)\tCtrl+A", ID_EDIT_SELECT_ALL)}));
+                                  item("粘贴(&P)\tCtrl+V", ID_EDIT_PASTE), "-", item("全选(&L)\tCtrl+A", ID_EDIT_SELECT_ALL),
+                                  "-", item("转到定义(&D)\tF12", ID_GO_TO_DEFINITION)}));
 }
 
 TEST_F(ShellTest, DroppedFilesOpen)

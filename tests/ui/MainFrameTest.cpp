@@ -223,7 +223,10 @@ TEST_F(ShellTest, ToolbarStatusBarAndPanesAreLaidOutAsInstalled)
         EXPECT_EQ(pane.dock->windowTitle(), pane.caption);
         EXPECT_EQ(Frame().dockWidgetArea(pane.dock), pane.area) << pane.caption.toStdString();
     }
-    EXPECT_EQ(Frame().tabifiedDockWidgets(&Frame().FileView()), QList<QDockWidget*>{&Frame().ClassView()});
+    auto* outline = Frame().findChild<QDockWidget*>(QStringLiteral("OutlinePane"));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->windowTitle(), QStringLiteral("程序结构"));
+    EXPECT_EQ(Frame().tabifiedDockWidgets(&Frame().FileView()), (QList<QDockWidget*>{&Frame().ClassView(), outline}));
     EXPECT_EQ(Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
     EXPECT_TRUE(Frame().MdiArea()->tabsClosable());
 }
