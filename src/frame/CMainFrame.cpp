@@ -232,8 +232,12 @@ void CMainFrame::RestoreWorkspace()
         }
     }
     const std::string state = m_app.GetString("WindowState");
-    if (!state.empty())
-        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion);
+    if (!state.empty() && restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)), kStateVersion) &&
+        !geometry.empty()) {
+        // The panes' saved sizes can add up to more than the window had (a hidden pane keeps
+        // its place in a split); the window keeps its own size, and the panes give way.
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

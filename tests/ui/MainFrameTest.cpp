@@ -166,10 +166,8 @@ TEST_F(ShellTest, OpenedMenusFillInRecentFilesToolbarsAndWindows)
     emit bars->aboutToShow();
     QStringList lines;
     Flatten(*bars, {}, lines);
-    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150",
-                                  "测试=33202", "-", "自定义...=126"}));
-    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150", "变量=33110",
-                                  "监视=33111", "调用栈=33112", "-", "自定义...=126"}));
+    EXPECT_EQ(lines, (QStringList{"标准=59392", "文件视图=133", "类视图=134", "输出=149", "属性=150", "测试=33202",
+                                  "变量=33110", "监视=33111", "调用栈=33112", "-", "自定义...=126"}));
     EXPECT_TRUE(FindAction(*bars, ID_VIEW_OUTPUTWND)->isChecked());
 
     QMenu* window = TopMenu(Frame(), QStringLiteral("窗口(&W)"));
