@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -533,8 +535,15 @@ void CDebugController::ShowPicture()
         length = std::atoll(array->type.c_str() + open + 1);
     std::vector<std::pair<std::string, long long>> indexes;
     std::vector<long long> marked;
+    // The variables that the program uses as the array's index; any integer when it never
+    // indexes the array by its name.
+    std::set<std::string> indexNames;
+    if (std::ifstream in{m_sourcePath, std::ios::binary}) {
+        const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        indexNames = SubscriptNames(source, array->name);
+    }
     for (const SDebugVariable& v : m_session.Variables())
-        if (IsIndexType(v.type) && !v.value.empty()) {
+        if (IsIndexType(v.type) && !v.value.empty() && (indexNames.empty() || indexNames.count(v.name))) {
             char* end = nullptr;
             const long long value = std::strtoll(v.value.c_str(), &end, 10);
             if (end != v.value.c_str() && value >= 0 && value < length) {

@@ -4,7 +4,9 @@
 // in scope indexes (a[i]) marked with the variable's name. A large array shows a window of
 // cells around the marked ones.
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,10 @@ SArrayWindow ArrayWindowFor(long long length, const std::vector<long long>& mark
 // (name, value) that index into it.
 std::vector<SArrayCell> ArrayCells(const SArrayWindow& window, const std::vector<std::string>& values,
                                    const std::vector<std::pair<std::string, long long>>& indexVariables);
+
+// The names used inside the subscripts of array in a C source (a[i], a[n - 1 - j]: i, n, j),
+// comments and strings left out: the variables worth marking in its picture.
+std::set<std::string> SubscriptNames(std::string_view source, std::string_view array);
 
 // Whether a variable of this type can be drawn (an array of numbers or characters), and
 // whether one can index it (an integer).

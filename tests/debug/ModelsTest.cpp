@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(ArrayPicture, WindowHoldsTheMarkedCells)
@@ -40,6 +42,25 @@ TEST(ArrayPicture, CellsAreMarkedByTheVariablesThatIndexThem)
     EXPECT_EQ(cells[1].marks, (std::vector<std::string>{"i", "j"}));
     EXPECT_EQ(cells[3].value, "10");
     EXPECT_EQ(cells[3].marks, std::vector<std::string>{"k"});
+}
+
+// Only the variables that index the array in the program mark its cells: a sum that happens
+// to hold 4 is no index.
+TEST(ArrayPicture, TheNamesThatIndexAnArrayComeFromItsSubscripts)
+{
+    const struct {
+        const char* source;
+        std::set<std::string> names;
+    } cases[] = {
+        {"int a[5]; int sum = 0; for (int i = 0; i < 5; i++) sum += a[i];", {"i"}},
+        {"x = a [n - 1 - j] + a[b[k]] + ab[m] + ba[p];", {"n", "j", "b", "k"}},
+        {"// a[c]\n/* a[d] */ s = \"a[e]\"; c = 'a'; a[f] = 0;", {"f"}},
+        {"int a[10]; p = a;", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(SubscriptNames(c.source, "a"), c.names);
+    }
 }
 
 TEST(ArrayPicture, OnlyOneDimensionalArraysOfNumbersOrCharacters)
