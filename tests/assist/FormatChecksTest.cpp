@@ -1,4 +1,5 @@
 #include "assist/FormatChecks.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,7 @@ namespace {
 
 std::vector<SAssistMark> Check(std::string_view text)
 {
-    std::vector<std::string_view> lines;
-    while (true) {
-        const size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return CheckFormatCalls(lines);
+    return CheckFormatCalls(Lines(text));
 }
 
 } // namespace

@@ -58,6 +58,15 @@ const char* const kSource =
 
 class DebugSession : public testing::Test {
 protected:
+    // A session of its own, started with nothing but a source.
+    static void StartBare(CDebugSession& s)
+    {
+        std::string error;
+        SDebugStart start;
+        start.sourcePath = "/t.c";
+        ASSERT_TRUE(s.Start(start, error)) << error;
+    }
+
     void SetUp() override
     {
         session.onStopped = [this] { ++stops; };
@@ -302,10 +311,7 @@ TEST_F(DebugSession, StopEndsProgramAndGdbInEveryState)
         SCOPED_TRACE(stopped);
         CFakeDebugger process;
         CDebugSession s(process);
-        std::string error;
-        SDebugStart start;
-        start.sourcePath = "/t.c";
-        ASSERT_TRUE(s.Start(start, error));
+        StartBare(s);
         s.OnLine("=thread-group-started,id=\"i1\",pid=\"777\"");
         s.OnLine("*running,thread-id=\"all\"");
         if (stopped)
@@ -336,10 +342,7 @@ TEST_F(DebugSession, TheProgramsOwnEndIsKnownAndAStopIsNot)
         SCOPED_TRACE(c.line);
         CFakeDebugger process;
         CDebugSession s(process);
-        std::string error;
-        SDebugStart start;
-        start.sourcePath = "/t.c";
-        ASSERT_TRUE(s.Start(start, error));
+        StartBare(s);
         s.OnLine("*running,thread-id=\"all\"");
         if (*c.line)
             s.OnLine(c.line);
