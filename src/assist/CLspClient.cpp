@@ -1,18 +1,11 @@
 #include "assist/CLspClient.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <charconv>
 #include <vector>
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -65,8 +58,8 @@ bool CLspFrameReader::Feed(std::string_view bytes, const std::function<void(std:
                 m_failed = true;
                 return false;
             }
-            if (EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length")) {
-                const std::string_view value = Trim(line.substr(colon + 1));
+            if (EqualsNoCase(TrimBlanks(line.substr(0, colon)), "Content-Length")) {
+                const std::string_view value = TrimBlanks(line.substr(colon + 1));
                 const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
                 haveLength = error == std::errc() && end == value.data() + value.size();
             }

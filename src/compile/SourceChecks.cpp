@@ -1,5 +1,7 @@
 #include "compile/SourceChecks.h"
 
+#include "platform/TrimBlanks.h"
+
 namespace sourcecheck {
 
 namespace {
@@ -37,15 +39,6 @@ size_t MatchingParen(std::string_view code, size_t open)
             return i;
     }
     return std::string_view::npos;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
@@ -98,7 +91,7 @@ std::string_view EmptyBodyKeyword(std::string_view code)
             const size_t close = MatchingParen(code, open);
             if (close == std::string_view::npos)
                 break;
-            const std::string_view after = Trim(code.substr(close + 1));
+            const std::string_view after = TrimBlanks(code.substr(close + 1));
             if (after.starts_with(';'))
                 return keyword;
         }
@@ -143,13 +136,13 @@ std::vector<SMacroWithSemicolon> MacrosEndingInSemicolon(std::span<const std::st
     bool inComment = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string code = CodeOf(lines[n], inComment);
-        std::string_view rest = Trim(code);
+        std::string_view rest = TrimBlanks(code);
         if (!rest.starts_with('#'))
             continue;
-        rest = Trim(rest.substr(1));
+        rest = TrimBlanks(rest.substr(1));
         if (!rest.starts_with("define") || rest.size() < 7 || (rest[6] != ' ' && rest[6] != '\t'))
             continue;
-        rest = Trim(rest.substr(6));
+        rest = TrimBlanks(rest.substr(6));
         size_t end = 0;
         while (end < rest.size() && IsWordChar(rest[end]))
             ++end;
@@ -163,7 +156,7 @@ std::vector<SMacroWithSemicolon> MacrosEndingInSemicolon(std::span<const std::st
                 continue;
             value.remove_prefix(close + 1);
         }
-        value = Trim(value);
+        value = TrimBlanks(value);
         if (value.size() > 1 && value.ends_with(';'))
             macros.push_back({int(n + 1), name});
     }
@@ -186,7 +179,7 @@ std::vector<SHint> OwnWarnings(std::span<const std::string> lines)
     bool inComment = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string code = CodeOf(lines[n], inComment);
-        if (Trim(code).starts_with('#'))
+        if (TrimBlanks(code).starts_with('#'))
             continue;
         const std::string_view keyword = EmptyBodyKeyword(code);
         if (keyword == "if")
